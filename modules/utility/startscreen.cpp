@@ -1,0 +1,11 @@
+#include "modules/utility/utility.h"
+
+#include "platform/console.h"
+
+std::uint8_t StartVideoMode = 0;
+std::uint8_t StartAttr = 0;
+
+void captureStartScreen() {
+    StartVideoMode = pf::conIsTerminal() ? 3 : 7;
+    StartAttr = 7;
+}

@@ -1,0 +1,50 @@
+// The utility module: range tests on 32-bit values read as signed or unsigned,
+// replace-all and delete-all in short strings, unique scratch-file names, and
+// the screen state recorded at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/runtime.h"
+#include "platform/types.h"
+
+// ---- Range tests (ranges.cpp) ----
+
+// Lo <= X <= Hi as signed 32-bit numbers.
+bool InRangeS(std::int32_t Lo, std::int32_t X, std::int32_t Hi);
+// Lo <= X <= Hi as unsigned 32-bit numbers, decided word by word through RangeTable.
+bool InRangeU(std::uint32_t Lo, std::uint32_t X, std::uint32_t Hi);
+
+// Three-way unsigned word comparison: 1 when A < B, 2 when equal, 3 when A > B.
+std::uint8_t CompareWordsU(std::uint16_t A, std::uint16_t B);
+
+// The verdicts of InRangeU, indexed [L, H] by the pair codes 1..9 of the low and
+// high words, element [L, H] at 9 x (L - 1) + (H - 1).
+extern const std::array<std::uint8_t, 81> RangeTable;
+
+// ---- Replace-all and delete-all (replace.cpp) ----
+
+void RepAll(ShortString S, ShortString Find, ShortString Repl, ShortString& Dest);
+ShortString RepAllF(ShortString S, ShortString Find, ShortString Repl);
+void DelAll(ShortString S, ShortString Find, ShortString& Dest);
+ShortString DelAllF(ShortString S, ShortString Find);
+
+// ---- Unique file names (uniquename.cpp) ----
+
+// Prefix, then 8 upper-case hex digits counted from the clock, then ".$$$" when
+// AddExt: the first such name that names no existing file. Creates nothing.
+ShortString UniqueFileName(ShortString Prefix, bool AddExt);
+
+// ---- Start-up screen capture (startscreen.cpp) ----
+
+// Recorded once at start-up. On a terminal the video mode is 3 (80-column colour
+// text) and the attribute 7 (light grey on black), since a terminal cannot
+// report the colours under its cursor; without one, mode 7 (monochrome text)
+// and attribute 7.
+extern std::uint8_t StartVideoMode;
+extern std::uint8_t StartAttr;
+
+// The module's start-up step, registered by every program that includes this header.
+void captureStartScreen();
+inline const pf::StartupStep utilityStartup{pf::kStartUtility, captureStartScreen};

@@ -1,0 +1,76 @@
+// Files of single bytes, file attributes, time stamps, and whether a file exists.
+//
+// Failures go through the pending I/O result (ioresult.h), like text files.
+//
+// Attributes on this platform: read-only is the lack of write permission.
+// Setting it removes every write bit; clearing it gives back only the write bits
+// that this program itself removed, so a file's permissions are never widened
+// (opening for reading needs none). Hidden is reported for names that begin
+// with a dot, directory for directories and archive for every plain file;
+// system and volume label are never reported. Setting hidden, system or
+// archive changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+inline constexpr std::uint8_t faReadOnly = 0x01;
+inline constexpr std::uint8_t faHidden = 0x02;
+inline constexpr std::uint8_t faSysFile = 0x04;
+inline constexpr std::uint8_t faVolumeID = 0x08;
+inline constexpr std::uint8_t faDirectory = 0x10;
+inline constexpr std::uint8_t faArchive = 0x20;
+
+struct ByteFile {
+    ByteFile() = default;
+    ~ByteFile();  // closes an open file
+    ByteFile(const ByteFile&) = delete;
+    ByteFile& operator=(const ByteFile&) = delete;
+
+    int fd = -1;
+    bool writable = false;
+    std::string name;
+    bool stampPending = false;  // a time stamp to put on at Close
+    std::uint32_t stamp = 0;
+};
+
+using Here = std::source_location;
+
+void Assign(ByteFile& f, std::string_view name);
+void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading
+void Rewrite(ByteFile& f, Here where = Here::current());  // create or replace, for writing
+void Close(ByteFile& f, Here where = Here::current());
+void Erase(ByteFile& f, Here where = Here::current());    // the file must be closed
+
+// Reads up to `count` bytes. With `got`, a short read at the end of the file is
+// no error and `got` tells how many came; without it, a short read is error 100.
+void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got = nullptr,
+               Here where = Here::current());
+// Writes `count` bytes. With `written`, a short write (a full disk) is no error
+// and `written` tells how many went out; without it, it is error 101.
+void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written = nullptr,
+                Here where = Here::current());
+void Seek(ByteFile& f, std::uint32_t position, Here where = Here::current());
+std::uint32_t FileSize(ByteFile& f, Here where = Here::current());
+std::uint32_t FilePos(ByteFile& f, Here where = Here::current());
+
+// Attributes of an assigned (normally closed) file, by its name.
+std::uint8_t GetFAttr(const ByteFile& f, Here where = Here::current());
+void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where = Here::current());
+
+// The date-and-time stamp of an open file, packed as the reference system did:
+// date in the high word ((year-1980)<<9 | month<<5 | day), time in the low
+// word (hour<<11 | minute<<5 | second/2), local time.
+std::uint32_t GetFTime(ByteFile& f, Here where = Here::current());
+// Stamps an open file; the stamp is put on again at Close, after the last write.
+void SetFTime(ByteFile& f, std::uint32_t stamp, Here where = Here::current());
+
+// Whether a plain file of this name exists (a directory does not count).
+bool fileExists(std::string_view name);
+
+}  // namespace pf

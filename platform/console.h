@@ -1,0 +1,61 @@
+// The console device: the controlling terminal where there is one (so what is
+// written there is not redirected with standard output), else standard input
+// and output.
+//
+// Text is code page 437 and reaches the terminal as UTF-8; control codes pass
+// as themselves (7 rings the bell). Keys typed in UTF-8 come in as their code
+// page 437 codes. The first key or line read puts the terminal in raw mode for
+// the rest of the run; it is put back on every way out (normal end, halt, fatal
+// error, Ctrl-C, SIGTERM, SIGHUP).
+//
+// End of input: a key read gives Ctrl-Break (3) once; the read after that, and
+// a line read at the end of input, end the program cleanly with exit code 0.
+// Ctrl-C typed during a line read breaks the program off: "^C" is echoed and
+// the program ends with exit code 130. During a key read it is the key 3.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace pf {
+
+void conWrite(std::string_view cp437);
+void conWriteLn(std::string_view cp437 = {});
+template <std::size_t N>
+void conWrite(const PString<N>& s) { conWrite(s.view()); }
+template <std::size_t N>
+void conWriteLn(const PString<N>& s) { conWriteLn(s.view()); }
+
+// A key as the reference run time's ReadKey gave it: a character, or for a key
+// without one, 0 and then its scan code at the next call.
+char conReadKey();
+
+// A key as a 16-bit code, scan code high and character low (keys.h).
+std::uint16_t conReadKeyWord();
+
+// A line typed by the user, echoed, with Backspace editing; at most 255 characters.
+ShortString conReadLine();
+
+// Reads a line and takes one decimal integer from it (blanks around it allowed).
+// Anything else, or a number outside 32 bits, is the fatal run-time error 106.
+std::int32_t conReadInt(std::source_location where = std::source_location::current());
+
+// Whether a handle (0, 1, 2 or any open descriptor) is a terminal.
+bool isConsole(int handle);
+
+// For the screen kit: whether the console is a terminal, its size, bytes
+// written to it unchanged (escape sequences), and a sink that takes over the
+// console's text output while the kit owns the screen (nullptr gives it back).
+bool conIsTerminal();
+bool conSize(int& columns, int& rows);
+void conWriteRaw(std::string_view bytes);
+void conSetSink(void (*sink)(std::string_view cp437));
+
+// Test hook: keys come from this text (in the terminal's bytes) instead of the
+// console input, then the end of input follows.
+void conScriptKeys(std::string_view bytes);
+
+}  // namespace pf

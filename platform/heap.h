@@ -1,0 +1,41 @@
+// The heap: soft-failing allocation and the free-memory figures.
+//
+// Blocks come from the system allocator, but every block is also placed in a
+// notional heap of fixed size (first fit, 8-byte granules, neighbours merged on
+// release), and the figures describe that notional heap. They are therefore the
+// same from run to run, and equal again once everything is released.
+#pragma once
+
+#include <cstdint>
+
+namespace pf {
+
+inline constexpr std::uint32_t kMaxBlock = 65521;       // largest block one request may ask for
+inline constexpr std::uint32_t kHeapSize = 512 * 1024;  // size of the notional heap
+
+// A block of `size` bytes (1 to 65521), or nullptr when the heap cannot supply it.
+// A request of 0 bytes gives a valid block that holds nothing.
+void* heapAlloc(std::uint32_t size);
+
+// Releases a block obtained from heapAlloc. Null does nothing.
+void heapFreeRaw(void* block);
+
+// Releases the block a reference holds and sets the reference to null.
+template <class T>
+void heapFree(T*& block) {
+    heapFreeRaw(block);
+    block = nullptr;
+}
+
+std::uint32_t heapMemAvail();  // total free bytes
+std::uint32_t heapMaxAvail();  // largest free block
+
+// Test hooks that drive the exhaustion paths for real.
+// heapLimit(n): from now on at most n more bytes (in 8-byte granules) can be had.
+// heapFailAfter(n): n more requests succeed, then every request is refused.
+// heapUnlimit(): both lifted.
+void heapLimit(std::uint32_t bytesLeft);
+void heapFailAfter(long requests);
+void heapUnlimit();
+
+}  // namespace pf

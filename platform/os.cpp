@@ -1,0 +1,55 @@
+#include "platform/os.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/internal.h"
+
+extern char** environ;
+
+namespace pf {
+namespace {
+int argCount = 0;
+char** argValues = nullptr;
+}  // namespace
+
+void internal::setArguments(int argc, char** argv) {
+    argCount = argc;
+    argValues = argv;
+}
+
+ShortString commandTail() {
+    std::string tail;
+    for (int i = 1; i < argCount && tail.size() < 127; ++i) {
+        tail += ' ';
+        tail += argValues[i];
+    }
+    if (tail.size() > 127) tail.resize(127);
+    return ShortString(tail);
+}
+
+char switchChar() { return '/'; }
+
+int runBatch(std::string_view batchFile) {
+    std::string file(batchFile);
+    char sh[] = "/bin/sh";
+    char* argv[] = {sh, file.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string printerPath() {
+    const char* configured = std::getenv("LPT1");
+    if (configured != nullptr && *configured != '\0') return configured;
+    return "LPT1";
+}
+
+}  // namespace pf

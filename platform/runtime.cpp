@@ -1,0 +1,85 @@
+#include "platform/runtime.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace pf {
+namespace {
+
+struct Registered {
+    int order;
+    void (*step)();
+};
+
+std::vector<Registered>& startupSteps() {
+    static std::vector<Registered> steps;
+    return steps;
+}
+
+// A plain table, so that it outlives every static destructor run at exit.
+constexpr int kMaxExitSteps = 32;
+void (*exitSteps[kMaxExitSteps])() = {};
+int exitStepCount = 0;
+
+bool exiting = false;
+
+// Flushes every text file, then runs the exit steps newest first. Runs once.
+void runExitSteps() {
+    if (exiting) return;
+    exiting = true;
+    internal::flushTextFiles();
+    for (int i = exitStepCount - 1; i >= 0; --i) exitSteps[i]();
+}
+
+void onSignal(int sig) {
+    runExitSteps();
+    std::signal(sig, SIG_DFL);
+    _exit(128 + sig);
+}
+
+}  // namespace
+
+StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
+
+void onExit(void (*step)()) {
+    if (exitStepCount < kMaxExitSteps) exitSteps[exitStepCount++] = step;
+}
+
+void startUp(int argc, char** argv) {
+    internal::setArguments(argc, argv);
+    std::atexit(runExitSteps);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
+    auto steps = startupSteps();
+    std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& s : steps) s.step();
+}
+
+void halt(int code) {
+    runExitSteps();
+    std::exit(code);
+}
+
+void runError(int code, std::source_location where) {
+    runExitSteps();
+    std::string file = where.file_name();
+    if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+    char line[320];
+    int n = std::snprintf(line, sizeof line, "Runtime error %03d at %s:%u.\n", code, file.c_str(),
+                          static_cast<unsigned>(where.line()));
+    if (n > 0) {
+        ssize_t ignored = write(1, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+        (void)ignored;
+    }
+    std::exit(code);
+}
+
+}  // namespace pf

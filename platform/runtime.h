@@ -1,0 +1,32 @@
+// The run time: start-up order, exit steps, halt and the fatal run-time error.
+#pragma once
+
+#include <source_location>
+
+namespace pf {
+
+// Start-up, the first statement of every program's main: the platform's own
+// services, then every start-up step that the linked modules registered, in
+// their order (the utility module before the LongString and complex modules).
+void startUp(int argc, char** argv);
+
+// A module's start-up step: a static object of this type in the module's
+// source registers `step` to run from startUp in the given order.
+inline constexpr int kStartUtility = 10;
+inline constexpr int kStartModule = 20;
+struct StartupStep {
+    StartupStep(int order, void (*step)());
+};
+
+// A step run on every way out (normal end, halt, fatal error, Ctrl-C, SIGTERM),
+// in the reverse order of registration. Used to flush files and restore the terminal.
+void onExit(void (*step)());
+
+// Ends the program with an exit code after the exit steps.
+[[noreturn]] void halt(int code);
+
+// The fatal run-time error: pending output flushed, then the line
+// "Runtime error NNN at <file>:<line>." on standard output, exit code N.
+[[noreturn]] void runError(int code, std::source_location where = std::source_location::current());
+
+}  // namespace pf

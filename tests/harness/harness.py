@@ -1,0 +1,290 @@
+"""Running the built programs the way a user does, for the program tests.
+
+- run_program: a fresh scratch folder, standard output redirected, given
+  standard input, no controlling terminal (so the console is standard input
+  and output); the result keeps the output, the exit code and the files left.
+- Pty: the program in a real pseudo-terminal (standard library only), keys sent
+  as a user types them, its output read back.
+- Tmux: the program in a tmux window of a given size and TERM, for reading the
+  screen back cell by cell (capture-pane) and the cursor.
+
+Expected files: compare_text(actual, path) reports the first differing line;
+with TEXTMODES_UPDATE_EXPECTED=1 in the environment it writes the file instead.
+"""
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("TEXTMODES_BIN", "")
+SOURCE = os.environ.get("TEXTMODES_SOURCE", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+SANITIZE = os.environ.get("TEXTMODES_SANITIZE", "0") in ("1", "ON", "TRUE", "true")
+
+
+def program(name):
+    path = os.path.join(BIN, name)
+    if not os.path.exists(path):
+        raise unittest.SkipTest(f"{name} is not built")
+    return path
+
+
+def base_env(extra=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("TEXTMODES_")}
+    env["LANG"] = "C.UTF-8"
+    env.pop("LPT1", None)
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    if extra:
+        env.update(extra)
+    return env
+
+
+def scratch_folder(name, files=None):
+    """A new folder holding `files`: name -> bytes, str, or ('copy', path)."""
+    folder = tempfile.mkdtemp(prefix=f"textmodes-{name}-")
+    for fname, content in (files or {}).items():
+        target = os.path.join(folder, fname)
+        if isinstance(content, tuple) and content[0] == "copy":
+            shutil.copyfile(content[1], target)
+        else:
+            with open(target, "wb") as f:
+                f.write(content.encode("latin-1") if isinstance(content, str) else content)
+    return folder
+
+
+class Run:
+    def __init__(self, folder, proc):
+        self.folder = folder
+        self.stdout = proc.stdout
+        self.stderr = proc.stderr
+        self.rc = proc.returncode
+        self.text = proc.stdout.decode("utf-8", errors="replace")
+
+    def files(self):
+        return sorted(os.listdir(self.folder))
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+
+def run_program(name, args=(), stdin=b"", files=None, env=None, timeout=120, folder=None):
+    """Runs a built program in a scratch folder with redirected output."""
+    exe = program(name)
+    folder = folder or scratch_folder(name, files)
+    if isinstance(stdin, str):
+        stdin = stdin.encode("utf-8")
+    proc = subprocess.run([exe, *args], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          cwd=folder, env=base_env(env), timeout=timeout, start_new_session=True)
+    return Run(folder, proc)
+
+
+def compare_text(actual, expected_path, ignore=()):
+    """None when `actual` matches the expected file line by line, else a message.
+    Each regex in `ignore` is applied to both sides of every line before comparing."""
+    if os.environ.get("TEXTMODES_UPDATE_EXPECTED") == "1":
+        with open(expected_path, "w", encoding="utf-8", newline="") as f:
+            f.write(actual)
+        return None
+    with open(expected_path, encoding="utf-8", newline="") as f:
+        expected = f.read()
+    a_lines, e_lines = actual.split("\n"), expected.split("\n")
+    for i in range(max(len(a_lines), len(e_lines))):
+        a = a_lines[i] if i < len(a_lines) else "<missing>"
+        e = e_lines[i] if i < len(e_lines) else "<missing>"
+        for rx in ignore:
+            a, e = re.sub(rx, "", a), re.sub(rx, "", e)
+        if a != e:
+            return f"line {i + 1} of {os.path.basename(expected_path)} differs:\n  expected: {e!r}\n  actual:   {a!r}"
+    return None
+
+
+KEYS = {
+    "Enter": b"\r", "Esc": b"\x1b", "Tab": b"\t", "Backspace": b"\x7f",
+    "Up": b"\x1b[A", "Down": b"\x1b[B", "Right": b"\x1b[C", "Left": b"\x1b[D",
+    "Home": b"\x1b[1~", "End": b"\x1b[4~", "Ins": b"\x1b[2~", "Del": b"\x1b[3~",
+    "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~", "F1": b"\x1bOP", "S-F1": b"\x1b[1;2P",
+    "C-F1": b"\x1b[1;5P", "M-F1": b"\x1b[1;3P", "C-c": b"\x03",
+}
+
+
+class Pty:
+    """A program in a pseudo-terminal of its own (it is the controlling terminal)."""
+
+    def __init__(self, name, args=(), folder=None, files=None, env=None, rows=25, cols=80):
+        exe = program(name)
+        self.folder = folder or scratch_folder(name, files)
+        self.output = b""
+        self.rc = None
+        extra = {"TERM": "xterm-256color"}
+        extra.update(env or {})
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                import fcntl, struct, termios
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+                os.chdir(self.folder)
+                os.execve(exe, [exe, *args], base_env(extra))
+            finally:
+                os._exit(127)
+        self.pid, self.fd = pid, fd
+
+    @property
+    def text(self):
+        return self.output.decode("utf-8", errors="replace")
+
+    def _read(self, timeout):
+        r, _, _ = select.select([self.fd], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            return None
+        self.output += data
+        return True
+
+    def expect(self, pattern, timeout=10):
+        """Waits until the output so far matches `pattern` (a regex); returns the match."""
+        rx = re.compile(pattern, re.S) if isinstance(pattern, str) else pattern
+        deadline = time.time() + timeout
+        while True:
+            m = rx.search(self.text)
+            if m:
+                return m
+            left = deadline - time.time()
+            if left <= 0 or self._read(min(left, 0.2)) is None:
+                m = rx.search(self.text)
+                if m:
+                    return m
+                raise AssertionError(f"timed out waiting for {pattern!r}; output so far:\n{self.text[-2000:]}")
+
+    def settle(self, quiet=0.3, timeout=5):
+        """Reads until nothing more comes for `quiet` seconds."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            got = self._read(quiet)
+            if not got:
+                return
+
+    def send(self, data):
+        os.write(self.fd, data.encode("utf-8") if isinstance(data, str) else data)
+
+    def key(self, *names, pause=0.1):
+        for n in names:
+            self.send(KEYS.get(n, n))
+            time.sleep(pause)
+
+    def poll(self):
+        if self.rc is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.rc = os.waitstatus_to_exitcode(status)
+        return self.rc
+
+    def wait(self, timeout=20):
+        """Reads the rest of the output and returns the exit code."""
+        deadline = time.time() + timeout
+        while self.poll() is None:
+            if time.time() > deadline:
+                self.kill()
+                raise AssertionError(f"program did not end; output so far:\n{self.text[-2000:]}")
+            self._read(0.1)
+        while self._read(0.1):
+            pass
+        return self.rc
+
+    def kill(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+
+    def close(self):
+        self.kill()
+        try:
+            os.close(self.fd)
+        except OSError:
+            pass
+
+
+class Tmux:
+    """A program in a detached tmux session on a private server."""
+
+    def __init__(self, name, args=(), folder=None, files=None, env=None, cols=80, rows=25,
+                 term="tmux-256color", before=None):
+        if shutil.which("tmux") is None:
+            raise unittest.SkipTest("tmux is not installed")
+        exe = program(name)
+        self.folder = folder or scratch_folder(name, files)
+        self.socket = f"textmodes-{os.getpid()}-{time.time_ns()}"
+        e = base_env(env)
+        e.pop("TMUX", None)
+        self._tmux("-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows),
+                   env=e)
+        self._tmux("set-option", "-g", "default-terminal", term)
+        self._tmux("set-option", "-g", "remain-on-exit", "on")
+        self._tmux("set-option", "-g", "status", "off")
+        shell = f"cd {shlex_quote(self.folder)} && "
+        if before:
+            shell += before + " && "
+        envs = " ".join(f"{k}={shlex_quote(v)}" for k, v in (env or {}).items())
+        shell += f"exec env TERM={term} LANG=C.UTF-8 {envs} {shlex_quote(exe)} " + " ".join(shlex_quote(a) for a in args)
+        self._tmux("respawn-pane", "-k", "-t", "t", shell)
+
+    def _tmux(self, *args, env=None):
+        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True,
+                              env=env or base_env(), timeout=20).stdout
+
+    def keys(self, *keys, pause=0.15):
+        for k in keys:
+            self._tmux("send-keys", "-t", "t", k)
+            time.sleep(pause)
+
+    def literal(self, text):
+        self._tmux("send-keys", "-t", "t", "-l", text)
+
+    def capture(self, escapes=False):
+        args = ["capture-pane", "-p", "-t", "t"] + (["-e"] if escapes else [])
+        return self._tmux(*args)
+
+    def info(self, fmt):
+        return self._tmux("display", "-p", "-t", "t", fmt).strip()
+
+    def cursor(self):
+        x, y, flag = self.info("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
+        return int(x), int(y), flag == "1"
+
+    def alternate_on(self):
+        return self.info("#{alternate_on}") == "1"
+
+    def wait_for(self, text, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            screen = self.capture()
+            if (re.search(text, screen) if isinstance(text, re.Pattern) else text in screen):
+                return screen
+            time.sleep(0.1)
+        raise AssertionError(f"timed out waiting for {text!r}; screen:\n{self.capture()}")
+
+    def exit_status(self, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.info("#{pane_dead}") == "1":
+                return int(self.info("#{pane_dead_status}") or -1)
+            time.sleep(0.1)
+        raise AssertionError("program did not end; screen:\n" + self.capture())
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def shlex_quote(s):
+    import shlex
+    return shlex.quote(s)
