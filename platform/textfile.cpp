@@ -42,6 +42,7 @@ bool drain(TextFile& f, int& err) {
         }
         done += static_cast<std::size_t>(n);
     }
+    if (f.fd == 1) internal::noteHandle1Write({f.buf, f.pos});
     f.pos = 0;
     return true;
 }
