@@ -21,7 +21,8 @@
 enum SwitchType : std::uint8_t { svString = 0, svReal = 1, svInteger = 2 };
 
 // Laid out without gaps, as the list stores it: 256 + 1 + 256 bytes. Only the
-// value form that ValueType names is meaningful.
+// value form that ValueType names is meaningful. RealValue and IntValue sit at
+// an odd offset: read them by value (a copy), never through a reference.
 #pragma pack(push, 1)
 struct SwitchRec {
     ShortString Name;      // as typed, without the switch character that started it

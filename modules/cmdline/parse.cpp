@@ -41,12 +41,16 @@ std::size_t takeDigits(std::string_view& s) {
     return n;
 }
 
-// Moves the list's current node to its tail, so that insertions append.
-void standAtTail() {
-    if (dlCount(SwitchList) == 0) return;
-    SwitchRec last;
-    dlGetLast(SwitchList, &last);
-}
+// For the length of one parse the list's current node is its tail, so the new
+// switches go after those already there; then it is where the reader left it,
+// so a parse never moves the reading of clGetNext.
+struct AppendAtTail {
+    decltype(SwitchList.Current) reader = SwitchList.Current;
+    AppendAtTail() { SwitchList.Current = SwitchList.Tail; }
+    ~AppendAtTail() { SwitchList.Current = reader; }
+    AppendAtTail(const AppendAtTail&) = delete;
+    AppendAtTail& operator=(const AppendAtTail&) = delete;
+};
 
 // The value of one switch, typed by the literal rules unless AllStrings.
 void typeValue(SwitchRec& rec, const ShortString& valueText, bool AllStrings) {
@@ -185,8 +189,7 @@ void clParse(const ShortString* CmdLine, bool AllStrings, CharSet SwitchChars, C
     ErrorCode = static_cast<std::int16_t>(quoteState);
     if (work.empty() || ErrorCode != 0) return;
 
-    // A later parse appends after the switches already there.
-    standAtTail();
+    AppendAtTail appending;
     std::string_view rest = work.view();
     while (rest.find(SwitchMark) != std::string_view::npos) {
         rest.remove_prefix(1);
