@@ -52,19 +52,15 @@ struct AppendAtTail {
     AppendAtTail& operator=(const AppendAtTail&) = delete;
 };
 
-// The value of one switch, typed by the literal rules unless AllStrings.
+// The value of one switch, typed by the literal rules unless AllStrings; an
+// empty value is empty text.
 void typeValue(SwitchRec& rec, const ShortString& valueText, bool AllStrings) {
-    if (!AllStrings) {
+    if (!AllStrings && !valueText.empty()) {
         std::int32_t i;
         Extended r;
-        if (valueText.empty()) {
-            rec.ValueType = svString;
-            rec.StrValue = ShortString();
-            return;
-        }
         if (clIntLiteral(valueText, i)) {
             rec.ValueType = svInteger;
-            rec.IntValue = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(i)));
+            rec.IntValue = static_cast<std::int16_t>(i);  // the low 16 bits, two's complement
             return;
         }
         if (clRealLiteral(valueText, r)) {

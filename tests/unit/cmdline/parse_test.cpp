@@ -90,6 +90,19 @@ TEST(ClParse, CommandTails) {
     }
 }
 
+TEST(ClTokenize, MarkersInPlaceOfTheSyntax) {
+    int quote = -1;
+    ShortString w = clTokenize(" -a=5 /b:xyz -c='two words' d", CharSet::of("-/"), CharSet::of("=:"), quote);
+    EXPECT_EQ(quote, 0);
+    EXPECT_EQ(w.str(), "\x1b-a\r5\x1b" "b\rxyz\x1b" "c\r\x03two words\x03" "d");
+    w = clTokenize(" x=\"open", CharSet::of("-/"), CharSet::of("=:"), quote);
+    EXPECT_EQ(quote, 2);
+    EXPECT_EQ(w.str(), "\x1bx\r\x03open");
+    w = clTokenize("   ", CharSet::of("-/"), CharSet::of("=:"), quote);
+    EXPECT_EQ(quote, 0);
+    EXPECT_TRUE(w.empty());
+}
+
 TEST(ClParse, SetsOfTheCallersChoice) {
     // With no switch characters every pair after the first runs into its value.
     Parsed p = parse(" a=1 -b=2", false, "", "=");
