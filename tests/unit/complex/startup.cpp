@@ -2,6 +2,8 @@
 // pf::startUp, as a program does. Also the start-up step itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "modules/complex/complex.h"
 #include "platform/heap.h"
 
@@ -16,6 +18,24 @@ struct StartedUp : ::testing::Environment {
 };
 [[maybe_unused]] const auto* const kStartedUp = ::testing::AddGlobalTestEnvironment(new StartedUp);
 
+// Inside a death test the step runs a second time and takes the ring tables
+// over; the records of the first run are kept here (a plain table, which no
+// destructor clears before the leak check at exit) so that they do not count
+// as lost memory when the child ends.
+ComplexPtr firstRecords[9 * cxRingSize];
+void keepFirstRecords() {
+    static const Complex z{1, 1};
+    using Call = ComplexPtr (*)();
+    const Call calls[] = {
+        [] { return cxConj(&z); },        [] { return cxAdd(&z, &z); },      [] { return cxSub(&z, &z); },
+        [] { return cxScale(2, &z); },    [] { return cxMul(&z, &z); },      [] { return cxDiv(&z, &z); },
+        [] { return cxRect2PolarF(&z); }, [] { return cxPolar2RectF(&z); }, [] { return cxPow(&z, 2); },
+    };
+    int n = 0;
+    for (Call call : calls)  // four in a row go once round the routine's own ring
+        for (int i = 0; i < cxRingSize; ++i) firstRecords[n++] = call();
+}
+
 constexpr std::uint32_t kRecordBytes = 9 * cxRingSize * sizeof(Complex);  // 36 records of 32 bytes
 
 TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
@@ -23,6 +43,7 @@ TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
     // Exactly enough room: the step succeeds and uses all of it.
     EXPECT_EXIT(
         {
+            keepFirstRecords();
             pf::heapLimit(kRecordBytes);
             cxStartUp();
             std::exit(pf::heapMaxAvail() == 0 ? 0 : 1);
@@ -31,12 +52,14 @@ TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
     // One record short: the heap-overflow error at start-up.
     EXPECT_EXIT(
         {
+            keepFirstRecords();
             pf::heapLimit(kRecordBytes - sizeof(Complex));
             cxStartUp();
         },
         ::testing::ExitedWithCode(203), "");
     EXPECT_EXIT(
         {
+            keepFirstRecords();
             pf::heapFailAfter(0);
             cxStartUp();
         },
