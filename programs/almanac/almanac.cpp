@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "modules/dates/dates.h"
-#include "modules/utility/utility.h"
+#include "modules/utility/utility.h"  // its start-up step records the screen state
 #include "platform/console.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
