@@ -59,7 +59,8 @@ inline constexpr std::int16_t clNoMemory = 3;        // the switches before it s
 // ---- Parsing (parse.cpp) ----
 
 // Parses CmdLine (nullptr: the program's own command tail) and appends its
-// switches at the end of the list. AllStrings stores every value as text.
+// switches at the end of the list, leaving where clGetNext reads as it was.
+// AllStrings stores every value as text.
 void clParse(const ShortString* CmdLine, bool AllStrings, CharSet SwitchChars, CharSet Separators,
              std::int16_t& ErrorCode);
 
