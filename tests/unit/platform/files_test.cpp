@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/bytefile.h"
+#include "platform/console.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
 
@@ -284,6 +285,22 @@ TEST_F(Files, ExistsMeansAPlainFile) {
     EXPECT_FALSE(pf::fileExists(path("folder")));
     EXPECT_FALSE(pf::fileExists(path("missing")));
     EXPECT_FALSE(pf::fileExists(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Files, WriteErrorMetWhileFlushingForTheConsoleIsNotLost) {
+    pf::TextFile f;
+    pf::Assign(f, "/dev/full");
+    pf::Rewrite(f);
+    pf::Write(f, "buffered");
+    pf::conWrite("");  // the console flushes every text file first
+    pf::Write(f, "more");
+    EXPECT_EQ(pf::ioResult(), 101);
+    pf::Close(f);
+    EXPECT_EQ(pf::ioResult(), 0);
 }
 
 }  // namespace
