@@ -36,6 +36,8 @@ class FatalError(unittest.TestCase):
     def test_command_tail(self):
         run = run_program("platform_probe", ["tail", "a", "b c", "x='y z'"])
         self.assertEqual(run.text, "[ tail a b c x='y z']\n")
+        run = run_program("platform_probe", ["tail", "café", "\u20ac"])  # é is in the code page, € is not
+        self.assertEqual(run.text, "[ tail café Γé¼]\n")  # the bytes of € each shown as its code
         run = run_program("platform_probe", ["tail"] + ["x" * 50] * 4)
         self.assertEqual(len(run.text.strip()[1:-1]), 127)
 
