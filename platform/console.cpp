@@ -33,6 +33,7 @@ struct Console {
     int extended = -1;          // scan code waiting for the next conReadKey
     void (*sink)(std::string_view) = nullptr;
     bool scripted = false;
+    bool lost = false;          // a write failed since conOutputLost last asked
 };
 
 Console con;
@@ -76,7 +77,10 @@ void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere to write: the text is lost, not the program
+        if (n <= 0) {  // nowhere to write: the text is lost, not the program
+            con.lost = true;
+            return;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -268,6 +272,12 @@ void conWriteRaw(std::string_view bytes) {
 }
 
 void conSetSink(void (*sink)(std::string_view)) { con.sink = sink; }
+
+bool conOutputLost() {
+    bool lost = con.lost;
+    con.lost = false;
+    return lost;
+}
 
 void conScriptKeys(std::string_view bytes) {
     open();

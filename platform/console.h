@@ -54,6 +54,12 @@ bool conSize(int& columns, int& rows);
 void conWriteRaw(std::string_view bytes);
 void conSetSink(void (*sink)(std::string_view cp437));
 
+// Whether console text has been lost since the last call (a write that failed:
+// the console is a full file or a hung-up terminal); the call clears it. A
+// console write never stops the program by itself; a program that must treat
+// lost text as an I/O error asks here.
+bool conOutputLost();
+
 // Test hook: keys come from this text (in the terminal's bytes) instead of the
 // console input, then the end of input follows.
 void conScriptKeys(std::string_view bytes);

@@ -4,6 +4,7 @@
 // takes that copy's CRC with CrcCalc, shows the three CRCs and offers to delete
 // the copies.
 #include <cstdint>
+#include <source_location>
 #include <string_view>
 
 #include "modules/crc/crc.h"
@@ -28,7 +29,27 @@ pf::ByteFile charFile;  // the second copy, one character at a time
 std::int32_t position;
 char ch;
 
-void writeChar(char c) { pf::conWrite(std::string_view(&c, 1)); }
+// Console output; text that could not be written (a full disk when the console
+// is a redirected standard output) is the fatal I/O error 101, like any other
+// failed write.
+void write(std::string_view text, std::source_location where = std::source_location::current()) {
+    pf::conWrite(text);
+    if (pf::conOutputLost()) pf::runError(101, where);
+}
+
+void writeLn(std::string_view text = {}, std::source_location where = std::source_location::current()) {
+    write(text, where);
+    write("\n", where);
+}
+
+template <std::size_t N>
+void writeLn(const PString<N>& text, std::source_location where = std::source_location::current()) {
+    writeLn(text.view(), where);
+}
+
+void writeChar(char c, std::source_location where = std::source_location::current()) {
+    write(std::string_view(&c, 1), where);
+}
 
 // The first character of code 32 or more from the middle of the second copy on
 // goes up by one code (255 wraps to 0). A copy with none there ends the
@@ -44,12 +65,12 @@ void changeOneCharacter() {
     } while (static_cast<std::uint8_t>(ch) < 32);
     --position;
 
-    pf::conWrite("     A '");
+    write("     A '");
     writeChar(ch);
-    pf::conWrite("' is being changed to a '");
+    write("' is being changed to a '");
     ch = static_cast<char>(static_cast<std::uint8_t>(ch) + 1);
     writeChar(ch);
-    pf::conWriteLn("'");
+    writeLn("'");
 
     pf::Seek(charFile, static_cast<std::uint32_t>(position));
     pf::BlockWrite(charFile, &ch, 1);
@@ -67,29 +88,29 @@ void erase(std::string_view name) {
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
 
-    pf::conWriteLn("Reads this program source file and calculates its CRC,");
-    pf::conWriteLn("makes a true copy and calculates its CRC, then makes a");
-    pf::conWriteLn("copy with one character at or near the mid-point of the");
-    pf::conWriteLn("file changed and calculates its CRC. At the completion the");
-    pf::conWriteLn("three CRC's are displayed.");
-    pf::conWriteLn();
+    writeLn("Reads this program source file and calculates its CRC,");
+    writeLn("makes a true copy and calculates its CRC, then makes a");
+    writeLn("copy with one character at or near the mid-point of the");
+    writeLn("file changed and calculates its CRC. At the completion the");
+    writeLn("three CRC's are displayed.");
+    writeLn();
 
-    pf::conWriteLn("Copying with CrcCopy...");
+    writeLn("Copying with CrcCopy...");
     sourceCrc = CrcCopy(kSourceName, kTrueCopy);
     trueCopyCrc = CrcCopy(kTrueCopy, kChangedCopy);
 
-    pf::conWriteLn("Changing one character in the second copy...");
+    writeLn("Changing one character in the second copy...");
     changeOneCharacter();
 
-    pf::conWriteLn("Calculating CRC of modified copy with CrcCalc...");
+    writeLn("Calculating CRC of modified copy with CrcCalc...");
     changedCopyCrc = CrcCalc(kChangedCopy);
 
-    pf::conWriteLn(ShortString("CRC of original file = ") + pf::hexStr(sourceCrc, 4));
-    pf::conWriteLn(ShortString("CRC of true copy     = ") + pf::hexStr(trueCopyCrc, 4));
-    pf::conWriteLn(ShortString("CRC of changed copy  = ") + pf::hexStr(changedCopyCrc, 4));
-    pf::conWriteLn();
+    writeLn(ShortString("CRC of original file = ") + pf::hexStr(sourceCrc, 4));
+    writeLn(ShortString("CRC of true copy     = ") + pf::hexStr(trueCopyCrc, 4));
+    writeLn(ShortString("CRC of changed copy  = ") + pf::hexStr(changedCopyCrc, 4));
+    writeLn();
 
-    pf::conWrite("Delete the copied test files (Y/n)? ");
+    write("Delete the copied test files (Y/n)? ");
     writeChar(kPromptMark);
     writeChar(' ');
     if (pf::upCase(pf::conReadKey()) != 'N') {

@@ -210,6 +210,15 @@ class EndingEarly(unittest.TestCase):
                 if blocked == "SIGIL.CK2":
                     self.assertEqual(run.read("SIGIL.CK1"), source_text(100))
 
+    def test_console_text_that_cannot_be_written_is_error_101(self):
+        # No controlling terminal, so the console is standard output: a full device.
+        folder = scratch_folder("sigil", {"sigil.cpp": source_text(100)})
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run([program("sigil")], input=b"y", stdout=full, stderr=subprocess.PIPE,
+                                  cwd=folder, env=base_env(), timeout=60, start_new_session=True)
+        self.assertEqual(proc.returncode, 101)
+        self.assertEqual(sorted(os.listdir(folder)), ["sigil.cpp"], "it stops at the first line, before any copy")
+
     def test_full_disk_deletes_the_partial_copy(self):
         data = source_text(40000)
         run = run_sigil(data, limit=20000)
