@@ -13,6 +13,7 @@ constexpr std::int32_t kMarchYearZero = 1721119;  // the day before 1 March of y
 
 constexpr std::uint32_t bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 constexpr std::int32_t add(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(bits(a) + bits(b)); }
+constexpr std::int32_t sub(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(bits(a) - bits(b)); }
 constexpr std::int32_t mul(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(bits(a) * bits(b)); }
 constexpr std::int32_t shr(std::int32_t a, int n) { return static_cast<std::int32_t>(bits(a) >> n); }
 
@@ -59,7 +60,7 @@ void JDN2Date(std::int32_t J, DateRec& D) {
 }
 
 std::int16_t Date2DOY(DateRec D) {
-    return static_cast<std::int16_t>(add(add(Date2JDN(D), -Date2JDN(firstOfYear(D.Year))), 1));
+    return static_cast<std::int16_t>(add(sub(Date2JDN(D), Date2JDN(firstOfYear(D.Year))), 1));
 }
 
 // Reads only D.Year; D.Month and D.Day on entry are ignored.

@@ -165,6 +165,13 @@ TEST(Calendar, BeforeTheRangeTheArithmeticIsThirtyTwoBit) {
     EXPECT_EQ(jdn2Date(kFirstJdn - 2), (DateRec{1, 183, 12}));
     // 16 bits of the day of the year: 1 January of year 0 lies outside, 1 March inside.
     EXPECT_EQ(Date2DOY({0, 3, 1}), 61);
+    // Far out, 1 January of a year can fall on day number -2^31: the difference
+    // wraps like every other step instead of overflowing.
+    for (std::int32_t year : {-1002478307, -355721149, -32342570}) {
+        ASSERT_EQ(Date2JDN({year, 1, 1}), INT32_MIN) << year;
+        EXPECT_EQ(Date2DOY({year, 1, 1}), 1) << year;
+        EXPECT_EQ(Date2DOY({year, 1, 31}), 31) << year;
+    }
 }
 
 }  // namespace
