@@ -53,6 +53,9 @@ bool conIsTerminal();
 bool conSize(int& columns, int& rows);
 void conWriteRaw(std::string_view bytes);
 void conSetSink(void (*sink)(std::string_view cp437));
+// For the screen kit: called each time before the console waits for a key or
+// a line, so that the screen is brought up to date then (nullptr: none).
+void conSetBeforeRead(void (*hook)());
 
 // Test hook: keys come from this text (in the terminal's bytes) instead of the
 // console input, then the end of input follows.

@@ -18,6 +18,8 @@ namespace {
 // the terminal's (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr int kShortGap = 4;   // unchanged cells written over rather than skipped
+
 // Given back on every way out; kept as one literal so a signal handler can write it.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[?1049l\x1b[?25h";
 
@@ -125,7 +127,20 @@ void termPresent(std::span<const Cell> cells, int columns, std::span<const std::
         for (int col = 0; col < columns; ++col) {
             std::size_t i = row * columns + col;
             if (cells[i] == term.shown[i]) continue;
-            if (term.x != col + 1 || term.y != static_cast<int>(row) + 1) moveTo(out, col + 1, static_cast<int>(row) + 1);
+            const int y = static_cast<int>(row) + 1;
+            if (term.y == y && term.x >= 1 && term.x <= col && col + 1 - term.x <= kShortGap) {
+                // A few unchanged cells are cheaper to write again than to move over.
+                for (int k = term.x - 1; k < col; ++k) {
+                    const Cell& same = cells[row * columns + k];
+                    if (term.attr != same.attr) {
+                        out += sgrFor(same.attr, term.sixteenColours, sgr);
+                        term.attr = same.attr;
+                    }
+                    appendGlyphUtf8(out, same.ch);
+                }
+                term.x = col + 1;
+            }
+            if (term.x != col + 1 || term.y != y) moveTo(out, col + 1, y);
             if (term.attr != cells[i].attr) {
                 out += sgrFor(cells[i].attr, term.sixteenColours, sgr);
                 term.attr = cells[i].attr;
@@ -136,7 +151,8 @@ void termPresent(std::span<const Cell> cells, int columns, std::span<const std::
             term.x = col + 1 < columns ? col + 2 : -1;
         }
     }
-    if (term.x != x || term.y != y) moveTo(out, x, y);
+    // A hidden cursor's place does not show: it is set once it is shown again.
+    if (visible && (term.x != x || term.y != y)) moveTo(out, x, y);
     if (term.visible != static_cast<int>(visible)) {
         out += visible ? "\x1b[?25h" : "\x1b[?25l";
         term.visible = visible;

@@ -38,6 +38,7 @@ struct Screen {
 Screen scr;
 
 void consoleSink(std::string_view text);
+void showChanges();
 
 Screen& screen() {
     if (!scr.ready) {
@@ -75,6 +76,7 @@ void own() {
     std::fill(s.dirty.begin(), s.dirty.end(), 0);
     internal::termTakeOver(s.width, s.height);
     conSetSink(consoleSink);
+    conSetBeforeRead(showChanges);
 }
 
 // The terminal shows again what it showed before the kit took it over.
@@ -82,6 +84,7 @@ void giveBack() {
     if (!scr.owned) return;
     scr.owned = false;
     conSetSink(nullptr);
+    conSetBeforeRead(nullptr);
     internal::termRelease();
     std::fill(scr.cells.begin(), scr.cells.end(), kBlank);
     std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
@@ -92,8 +95,11 @@ void put(int x, int y, Cell c) {
     scr.dirty[y - 1] = 1;
 }
 
-// Shows the changes: the changed rows, the cursor's place and visibility.
-void present() {
+// Shows the changes on the terminal: the changed rows, the cursor's place
+// and visibility. Run before each wait for a key, so that a run of changes
+// (a window erased and its picture put back, say) reaches the terminal as
+// its net effect only.
+void showChanges() {
     if (scr.owned) internal::termPresent(scr.cells, scr.width, scr.dirty, scr.x, scr.y, !scr.hidden);
     std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
 }
@@ -104,7 +110,6 @@ void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t a
         if (x > right) break;
         put(x++, y, Cell{static_cast<std::uint8_t>(c), attr});
     }
-    present();
 }
 
 void fill(const Rect& r, Cell c) {
@@ -141,7 +146,6 @@ void consoleSink(std::string_view text) {
                 put(scr.x++, scr.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
         }
     }
-    present();
 }
 
 }  // namespace
@@ -198,7 +202,6 @@ void restoreRect(ScreenSave*& save) {
         own();
         for (int r = 0; r <= a.y2 - a.y1; ++r)
             for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, save->rows[r][c]);
-        present();
     }
     releaseSave(save);
 }
@@ -287,7 +290,6 @@ bool DisplayWindow(WindowRec* w) {
     w->below = scr.top;
     w->shown = true;
     scr.top = w;
-    present();
     return true;
 }
 
@@ -307,7 +309,6 @@ WindowRec* eraseTopWindow() {
     scr.hidden = w->prevHidden;
     textAttr = w->prevAttr;
     restoreRect(w->under);
-    present();
     return w;
 }
 
@@ -335,14 +336,12 @@ void clrScr() {
     fill(scr.window, {' ', textAttr});
     scr.x = scr.window.x1;
     scr.y = scr.window.y1;
-    present();
 }
 
 void gotoXYAbs(int x, int y) {
     if (!wholeScreen().contains(x, y)) return;
     scr.x = x;
     scr.y = y;
-    present();
 }
 
 void whereXYAbs(int& x, int& y) {
@@ -380,12 +379,10 @@ std::uint8_t attrAtCursor() {
 
 void hideCursor() {
     screen().hidden = true;
-    present();
 }
 
 void normalCursor() {
     screen().hidden = false;
-    present();
 }
 
 bool cursorVisible() { return !screen().hidden; }

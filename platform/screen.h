@@ -6,7 +6,9 @@
 // where there is no terminal. Nothing is shown until a routine changes the
 // screen: from then on the kit owns the terminal, draws on its alternate
 // screen (renderer.cpp) and takes over the console's text output, which it
-// writes at the cursor in the text attribute. Restoring a whole-screen save
+// writes at the cursor in the text attribute. Changes reach the terminal
+// whenever the program waits for a key or a line, as the difference between
+// what the terminal shows and what the screen holds then. Restoring a whole-screen save
 // taken before that moment gives the terminal back, showing what it showed
 // before. The terminal is also given back on every way out of the program.
 // Without a terminal the same code runs on the cells alone (readable with

@@ -7,7 +7,7 @@ import signal
 import time
 import unittest
 
-from harness import SANITIZE, Tmux, program, run_program, shlex_quote
+from harness import SANITIZE, Pty, Tmux, program, run_program, shlex_quote
 
 PROMPT_END = "\u00bb "   # code 175 and a blank
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -315,6 +315,42 @@ class PaletteInTmux(unittest.TestCase):
                           s.whole_text())
         finally:
             s.close()
+
+
+class RedrawInPty(unittest.TestCase):
+    """What the program sends the terminal: only the cells that changed."""
+
+    def test_only_changes_are_sent(self):
+        p = Pty("palette", env={"TERM": "xterm-256color"})
+        try:
+            for prompt, answer in (("Row coordinate", "0\r"), ("Col coordinate", "0\r"), ("Erase panel", "f"),
+                                   ("Erase cursor", "f"), ("Wrap cursor", "t")):
+                p.expect(re.escape(prompt))
+                p.send(answer)
+            p.expect("\u2558\u2550+\u255b")   # the panel's bottom frame line: the panel is drawn
+            p.settle()
+            self.assertIn("\x1b[?1049h", p.text)
+            start = len(p.output)
+            p.key("Down")
+            p.settle()
+            moved = p.output[start:].decode()
+            # " X " back on the first cell, "[X]" on the one below: two short writes.
+            self.assertEqual(re.sub(r"\x1b\[[0-9;]*[A-Za-z]", "", moved), " X [X]")
+            self.assertLess(len(moved), 60)
+            start = len(p.output)
+            p.key("Enter")
+            p.settle()
+            picked = p.output[start:].decode()
+            # The panel is erased and its picture put back before the next key is
+            # read: on the terminal nothing of it changes.
+            self.assertNotIn("\u2502", picked)
+            self.assertEqual(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", picked).split(),
+                             ["Written", "in", "BlueOnBlack", "Again?", "\u00bb", "[Y]"])
+            p.send("n")
+            self.assertEqual(p.wait(), 0)
+            self.assertIn("\x1b[?1049l", p.text)
+        finally:
+            p.close()
 
 
 class KeysInTmux(unittest.TestCase):
