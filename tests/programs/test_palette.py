@@ -269,17 +269,42 @@ class PaletteInTmux(unittest.TestCase):
         finally:
             s.close()
 
-    def test_sigterm_in_the_panel_gives_the_terminal_back(self):
-        s = Session("screen")
+    def test_a_signal_in_the_panel_gives_the_terminal_back(self):
+        for sig, term in ((signal.SIGTERM, "screen"), (signal.SIGINT, "tmux-256color")):
+            with self.subTest(signal=sig):
+                s = Session(term)
+                try:
+                    s.answer_dialogue()
+                    s.wait_for("Color Panel")
+                    time.sleep(0.3)
+                    os.kill(s.pid(), sig)
+                    self.assertEqual(s.exit_code(), 128 + sig)
+                    self.assertFalse(s.t.alternate_on())
+                    self.assertTrue(s.t.cursor()[2])
+                    self.assertIn(EARLIER, s.whole_text())
+                    s.t.literal("echo typed-back\n")
+                    s.wait_for("typed-back")   # cooked mode: the shell reads its line
+                finally:
+                    s.close()
+
+    def test_centred_on_a_screen_just_large_enough(self):
+        # 26 by 18: centring would give row and column 0, off the screen; the panel
+        # goes to the first row and column instead.
+        s = Session("tmux-256color", cols=26, rows=18)
         try:
-            s.answer_dialogue()
+            for prompt, answer in (("Row coordinate", "0\r"), ("Col coordinate", "0\r"), ("Erase panel", "t"),
+                                   ("Wrap cursor", "t")):
+                s.wait_for(prompt)
+                s.t.literal(answer)
             s.wait_for("Color Panel")
             time.sleep(0.3)
-            os.kill(s.pid(), signal.SIGTERM)
-            self.assertEqual(s.exit_code(), 128 + signal.SIGTERM)
-            self.assertFalse(s.t.alternate_on())
-            self.assertTrue(s.t.cursor()[2])
-            self.assertIn(EARLIER, s.whole_text())
+            self.check_panel(s.cells(), 1, 1, 0x00)
+            s.t.keys("Escape")
+            s.wait_for("Again?")
+            s.t.literal("n")
+            s.wait_for("Any key")
+            s.t.literal("x")
+            self.assertEqual(s.exit_code(), 0)
         finally:
             s.close()
 
@@ -398,6 +423,13 @@ class RedirectedRun(unittest.TestCase):
                          "Total heap at end   = 524288\n"
                          "Largest contiguous block on heap at start = 524288\n"
                          "Largest contiguous block on heap at end   = 524288\n")
+
+    def test_esc_ends_the_run_after_the_question_with_the_bell(self):
+        # Esc and the answer in one burst: Esc alone, then y for the question;
+        # the bell and the "Any key" line go to the screen, then one key.
+        run = run_program("palette", stdin=b"0\n0\ntf\x1by k")
+        self.assertEqual(run.rc, 0)
+        self.assertIn(f"Wrap cursor? [T/F]   {PROMPT_END}F\n\aTotal heap at start = 524288\n", run.text)
 
     def test_low_eight_bits_of_the_coordinates(self):
         # 264 is 8 and -1 is 255: both valid, the run goes on to the panel.
