@@ -91,6 +91,12 @@ class Session:
     def close(self):
         self.t.close()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
     def wait_for(self, text):
         return self.t.wait_for(text, timeout=self.timeout)
 
@@ -150,8 +156,7 @@ class PaletteInTmux(unittest.TestCase):
                     self.assertEqual(attr_at(cells, row, col + k), attr, f"colours of cell {attr:#04x}")
 
     def full_run(self, term):
-        s = Session(term)
-        try:
+        with Session(term) as s:
             s.answer_dialogue()
             s.wait_for("Color Panel")
             time.sleep(0.3)
@@ -217,8 +222,6 @@ class PaletteInTmux(unittest.TestCase):
                 "Largest contiguous block on heap at end   = 524288",
                 "EXIT=0",
                 ""])
-        finally:
-            s.close()
 
     def test_full_run_tmux_256color(self):
         self.full_run("tmux-256color")
@@ -230,8 +233,7 @@ class PaletteInTmux(unittest.TestCase):
         self.full_run("screen")
 
     def test_erase_panel_skips_a_question_and_n_ends_without_the_bell_line(self):
-        s = Session("xterm-256color")
-        try:
+        with Session("xterm-256color") as s:
             s.answer_dialogue(row="3", col="200", erase_panel="t", wrap="f")
             s.wait_for("Color Panel")
             time.sleep(0.3)
@@ -247,12 +249,9 @@ class PaletteInTmux(unittest.TestCase):
             self.assertNotIn("Any key", text)
             self.assertIn("Erase panel? [T/F]   " + PROMPT_END + "T\nWrap cursor? [T/F]   " + PROMPT_END + "F\nTotal heap at start = 524288", text)
             self.assertNotIn("Erase cursor", text)
-        finally:
-            s.close()
 
     def test_message_row_at_the_top_when_the_panel_is_low(self):
-        s = Session("tmux-256color")
-        try:
+        with Session("tmux-256color") as s:
             s.answer_dialogue(row="4", col="1")
             s.wait_for("Color Panel")
             s.t.keys("Right", "Right", "Enter")
@@ -266,14 +265,11 @@ class PaletteInTmux(unittest.TestCase):
             s.t.keys("S-F1")
             s.wait_for(re.compile(r"Written in *\n"))
             self.assertEqual(attr_at(s.cells(), 1, 1), 253, "F1's result used as the attribute")
-        finally:
-            s.close()
 
     def test_a_signal_in_the_panel_gives_the_terminal_back(self):
         for sig, term in ((signal.SIGTERM, "screen"), (signal.SIGINT, "tmux-256color")):
             with self.subTest(signal=sig):
-                s = Session(term)
-                try:
+                with Session(term) as s:
                     s.answer_dialogue()
                     s.wait_for("Color Panel")
                     time.sleep(0.3)
@@ -284,14 +280,11 @@ class PaletteInTmux(unittest.TestCase):
                     self.assertIn(EARLIER, s.whole_text())
                     s.t.literal("echo typed-back\n")
                     s.wait_for("typed-back")   # cooked mode: the shell reads its line
-                finally:
-                    s.close()
 
     def test_centred_on_a_screen_just_large_enough(self):
         # 26 by 18: centring would give row and column 0, off the screen; the panel
         # goes to the first row and column instead.
-        s = Session("tmux-256color", cols=26, rows=18)
-        try:
+        with Session("tmux-256color", cols=26, rows=18) as s:
             for prompt, answer in (("Row coordinate", "0\r"), ("Col coordinate", "0\r"), ("Erase panel", "t"),
                                    ("Wrap cursor", "t")):
                 s.wait_for(prompt)
@@ -305,23 +298,17 @@ class PaletteInTmux(unittest.TestCase):
             s.wait_for("Any key")
             s.t.literal("x")
             self.assertEqual(s.exit_code(), 0)
-        finally:
-            s.close()
 
     def test_ctrl_c_at_a_coordinate_breaks_off_with_the_terminal_cooked(self):
-        s = Session("tmux-256color")
-        try:
+        with Session("tmux-256color") as s:
             s.wait_for("Row coordinate")
             s.t.keys("C-c")
             self.assertEqual(s.exit_code(), 130)
             s.t.literal("echo typed-back\n")
             s.wait_for("typed-back")   # the shell's own line reading works: cooked mode
-        finally:
-            s.close()
 
     def test_non_numeric_row_is_runtime_error_106(self):
-        s = Session("xterm-256color")
-        try:
+        with Session("xterm-256color") as s:
             s.wait_for("Row coordinate")
             s.t.literal("abc")
             s.t.keys("Enter")
@@ -329,17 +316,12 @@ class PaletteInTmux(unittest.TestCase):
             self.assertRegex(s.whole_text(), r"Runtime error 106 at \S+:\d+\.")
             self.assertFalse(s.t.alternate_on())
             self.assertTrue(s.t.cursor()[2])
-        finally:
-            s.close()
 
     def test_terminal_too_small_for_the_panel(self):
-        s = Session("tmux-256color", cols=60, rows=16)
-        try:
+        with Session("tmux-256color", cols=60, rows=16) as s:
             self.assertEqual(s.exit_code(), 1)
             self.assertIn("The screen is too small for the color panel: it needs 26 columns and 18 rows.",
                           s.whole_text())
-        finally:
-            s.close()
 
 
 class RedrawInPty(unittest.TestCase):
@@ -386,8 +368,7 @@ class KeysInTmux(unittest.TestCase):
     def test_key_codes(self):
         for term in TERMS:
             with self.subTest(term=term):
-                s = Session(term, name="keycodes")
-                try:
+                with Session(term, name="keycodes") as s:
                     s.wait_for("ready")
                     for k, _ in self.KEYS:
                         s.t.keys(k, pause=0.05)
@@ -400,8 +381,6 @@ class KeysInTmux(unittest.TestCase):
                     lines = s.whole_text().split("\n")
                     got = lines[lines.index("ready") + 1:lines.index("1071")]
                     self.assertEqual(got, [c for _, c in self.KEYS] + ["011B", "011B", "1E61", "011B", "3062"])
-                finally:
-                    s.close()
 
 
 class RedirectedRun(unittest.TestCase):
