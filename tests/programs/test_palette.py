@@ -179,6 +179,7 @@ class PaletteInTmux(unittest.TestCase):
                 self.assertEqual(attr_at(cells, 22, col), 0x11, "the whole message row in the picked colours")
             self.assertEqual(text_of(cells, 24, 33, 12), "Again? " + PROMPT_END + "[Y]")
             self.assertEqual(attr_at(cells, 24, 33), 0x70)
+            self.assertEqual(s.t.cursor(), (44, 23, True), "the cursor shown after the question")
             self.check_panel(cells, 27, 4, 0x11)   # the panel stays, with its brackets
 
             s.t.keys("Enter")                      # yes: the next panel starts on the cell picked
