@@ -1,10 +1,13 @@
 // What the sources of the LongString module share and programs do not see.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "modules/longstring/longstring.h"
+#include "platform/memblock.h"
 
 namespace lsi {
 
@@ -18,11 +21,29 @@ LongString scratchCopy(LongString A, std::uint16_t Cap);
 LongString scratchStr(ShortString S, std::uint16_t Cap);
 inline LongString scratchStr(ShortString S) { return scratchStr(S, static_cast<std::uint16_t>(S.size())); }
 
-// Appends up to n characters at src to A, cut at A's capacity.
-void append(LongString A, const char* src, std::size_t n);
+// Appends up to n characters at src to A, cut at A's capacity. Inline, as the
+// replace loop calls it for every occurrence.
+// Short pieces are copied byte by byte (cheaper than a library call); src
+// never lies in A's unused part, so a forward copy is safe.
+inline void append(LongString A, const char* src, std::size_t n) {
+    n = std::min<std::size_t>(n, A->capacity - A->length);
+    char* dst = A->chars() + A->length;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memmove(dst, src, n);
+    }
+    A->length = static_cast<std::uint16_t>(A->length + n);
+}
 
 // The 0-based offset of P in A's characters from offset `from` on, or -1.
-std::ptrdiff_t find(LongString P, LongString A, std::size_t from, bool ignoreCase);
+inline std::ptrdiff_t find(LongString P, LongString A, std::size_t from, bool ignoreCase) {
+    const char* text = A->chars() + from;
+    std::size_t n = A->length - from;
+    std::ptrdiff_t at = ignoreCase ? pf::memSearchUC(text, n, P->chars(), P->length)
+                                   : pf::memSearch(text, n, P->chars(), P->length);
+    return at == pf::kNotFound ? -1 : at + static_cast<std::ptrdiff_t>(from);
+}
 
 inline std::uint16_t u16(std::size_t n) { return static_cast<std::uint16_t>(n); }
 

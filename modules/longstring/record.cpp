@@ -78,10 +78,4 @@ LongString scratchStr(ShortString S, std::uint16_t Cap) {
     return w;
 }
 
-void append(LongString A, const char* src, std::size_t n) {
-    n = std::min<std::size_t>(n, A->capacity - A->length);
-    pf::memMove(src, A->chars() + A->length, n);
-    A->length = u16(A->length + n);
-}
-
 }  // namespace lsi

@@ -5,10 +5,12 @@ namespace {
 // The one procedure behind all twelve routines. A work copy of A is searched
 // from the left; each piece before an occurrence, then the replacement (when
 // N is given), is appended to D, and the consumed front of the work copy is
-// passed over, so the cost stays linear in A's length however many
-// occurrences there are. D may be A: from the first step on the text is read
-// from the work copy. Exactly two scratch records are made, the piece only
-// when there is an occurrence.
+// passed over rather than deleted, so the cost stays linear in A's length
+// however many occurrences there are. D may be A: from the first step on the
+// text is read from the work copy. Exactly two scratch records are made, the
+// work copy and, once an occurrence is found, the piece record; the pieces
+// themselves go straight from the work copy to D, cut at D's capacity, which
+// gives D what copying each through the piece record would.
 void replaceAll(LongString A, LongString P, LongString N, LongString D, bool ignoreCase) {
     LongString work = lsi::scratchCopy(A, A->length);
     std::ptrdiff_t at = lsi::find(P, work, 0, ignoreCase);
@@ -22,9 +24,8 @@ void replaceAll(LongString A, LongString P, LongString N, LongString D, bool ign
     D->length = 0;
     std::size_t from = 0;  // the front of the work copy consumed so far
     while (at >= 0) {
-        lsCopy(work, lsi::u16(from + 1), lsi::u16(static_cast<std::size_t>(at) - from), piece);
-        lsConcat(D, piece, D);
-        if (N) lsConcat(D, N, D);
+        lsi::append(D, work->chars() + from, static_cast<std::size_t>(at) - from);
+        if (N) lsi::append(D, N->chars(), N->length);
         from = static_cast<std::size_t>(at) + P->length;
         at = lsi::find(P, work, from, ignoreCase);
     }

@@ -1,17 +1,4 @@
 #include "modules/longstring/internal.h"
-#include "platform/memblock.h"
-
-namespace lsi {
-
-std::ptrdiff_t find(LongString P, LongString A, std::size_t from, bool ignoreCase) {
-    const char* text = A->chars() + from;
-    std::size_t n = A->length - from;
-    std::ptrdiff_t at = ignoreCase ? pf::memSearchUC(text, n, P->chars(), P->length)
-                                   : pf::memSearch(text, n, P->chars(), P->length);
-    return at == pf::kNotFound ? -1 : at + static_cast<std::ptrdiff_t>(from);
-}
-
-}  // namespace lsi
 
 namespace {
 

@@ -227,6 +227,22 @@ TEST(Model, SearchAndCount) {
     }
 }
 
+// Longer texts in which the pattern's first character is rare or frequent,
+// and patterns of every length the block search treats differently.
+TEST(Model, SearchInLongerTexts) {
+    Random rnd;
+    for (int i = 0; i < 600; ++i) {
+        const char* alphabet = i % 2 ? "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaab" : "ab";
+        std::string a = rnd.text(400, alphabet), p = rnd.text(9, "ab");
+        if (p.empty()) p = "b";
+        if (i % 3 == 0 && a.size() > p.size()) a.replace(a.size() - p.size(), p.size(), p);  // at the very end
+        Rec ra(a), rp(p);
+        ASSERT_EQ(lsPos(rp, ra), modelPos(p, a)) << a << "|" << p;
+        ASSERT_EQ(lsPosUC(rp, ra), modelPos(p, a, true));
+        ASSERT_EQ(lsCount(ra, rp), modelCount(a, p));
+    }
+}
+
 TEST(Model, CopyDeleteConcatInsert) {
     Random rnd;
     for (int i = 0; i < 3000; ++i) {
