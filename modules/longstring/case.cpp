@@ -12,9 +12,7 @@ void mapInto(LongString A, LongString B, const std::array<std::uint8_t, 256>& ma
 }
 
 LongString mapF(LongString A, const std::array<std::uint8_t, 256>& map) {
-    LongString t = lsi::takeTemp(A->length);
-    mapInto(A, t, map);
-    return t;
+    return lsi::intoTemp(A->length, [&](LongString t) { mapInto(A, t, map); });
 }
 
 }  // namespace

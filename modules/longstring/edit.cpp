@@ -31,9 +31,7 @@ void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B
 }
 
 LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count) {
-    LongString t = lsi::takeTemp(Count);
-    if (t) lsCopy(A, Start, Count, t);
-    return t;
+    return lsi::intoTemp(Count, [&](LongString t) { lsCopy(A, Start, Count, t); });
 }
 
 void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B) {
@@ -104,9 +102,7 @@ void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C) {
 }
 
 LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos) {
-    LongString t = lsi::takeTemp(A->length + B->length);
-    if (t) lsInsert(A, B, Pos, t);
-    return t;
+    return lsi::intoTemp(A->length + B->length, [&](LongString t) { lsInsert(A, B, Pos, t); });
 }
 
 void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C) {

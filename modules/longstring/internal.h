@@ -15,6 +15,15 @@ namespace lsi {
 // moving on) when L exceeds 65517. A heap that cannot supply it is error 251.
 LongString takeTemp(std::uint32_t L);
 
+// A function form's result: a temporary of capacity L filled by fill(t), or
+// null (nothing filled) when L exceeds 65517.
+template <class Fill>
+LongString intoTemp(std::uint32_t L, Fill fill) {
+    LongString t = takeTemp(L);
+    if (t) fill(t);
+    return t;
+}
+
 // A scratch record of capacity Cap holding A's text (cut at Cap), made with lsInit.
 LongString scratchCopy(LongString A, std::uint16_t Cap);
 // A scratch record holding S, of capacity Cap (at least S's length).

@@ -12,9 +12,7 @@ void lsCharStr(char Ch, std::uint16_t Len, LongString A) {
 }
 
 LongString lsCharStrF(char Ch, std::uint16_t Len) {
-    LongString t = lsi::takeTemp(Len);
-    if (t) lsCharStr(Ch, Len, t);
-    return t;
+    return lsi::intoTemp(Len, [&](LongString t) { lsCharStr(Ch, Len, t); });
 }
 
 void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
@@ -39,9 +37,7 @@ void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
 }
 
 LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len) {
-    LongString t = lsi::takeTemp(Len);
-    if (t) lsLeftPadCh(A, Ch, Len, t);
-    return t;
+    return lsi::intoTemp(Len, [&](LongString t) { lsLeftPadCh(A, Ch, Len, t); });
 }
 
 void lsLeftPad(LongString A, std::uint16_t Len, LongString B) { lsLeftPadCh(A, lsBlank, Len, B); }
@@ -62,9 +58,7 @@ void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
 }
 
 LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len) {
-    LongString t = lsi::takeTemp(Len);
-    if (t) lsCenterCh(A, Ch, Len, t);
-    return t;
+    return lsi::intoTemp(Len, [&](LongString t) { lsCenterCh(A, Ch, Len, t); });
 }
 
 void lsCenter(LongString A, std::uint16_t Len, LongString B) { lsCenterCh(A, lsBlank, Len, B); }

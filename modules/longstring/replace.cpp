@@ -42,9 +42,7 @@ std::uint32_t resultSize(LongString A, LongString P, LongString N, bool ignoreCa
 }
 
 LongString replaceAllF(LongString A, LongString P, LongString N, bool ignoreCase) {
-    LongString t = lsi::takeTemp(resultSize(A, P, N, ignoreCase));
-    if (t) replaceAll(A, P, N, t, ignoreCase);
-    return t;
+    return lsi::intoTemp(resultSize(A, P, N, ignoreCase), [&](LongString t) { replaceAll(A, P, N, t, ignoreCase); });
 }
 
 // The ShortString forms: the pattern and the replacement as scratch records of their own lengths.

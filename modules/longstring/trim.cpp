@@ -42,31 +42,24 @@ void trimBoth(LongString A, LongString B, Trimmed trimmed) {
     lsDispose(copy);
 }
 
-template <class Proc>
-LongString intoTemp(LongString A, Proc proc) {
-    LongString t = lsi::takeTemp(A->length);
-    proc(t);
-    return t;
-}
-
 }  // namespace
 
 void lsTrimLead(LongString A, LongString B) { trimLead(A, B, Blanks{}); }
 void lsTrimTrail(LongString A, LongString B) { trimTrail(A, B, Blanks{}); }
 void lsTrim(LongString A, LongString B) { trimBoth(A, B, Blanks{}); }
-LongString lsTrimLeadF(LongString A) { return intoTemp(A, [A](LongString t) { lsTrimLead(A, t); }); }
-LongString lsTrimTrailF(LongString A) { return intoTemp(A, [A](LongString t) { lsTrimTrail(A, t); }); }
-LongString lsTrimF(LongString A) { return intoTemp(A, [A](LongString t) { lsTrim(A, t); }); }
+LongString lsTrimLeadF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrimLead(A, t); }); }
+LongString lsTrimTrailF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrimTrail(A, t); }); }
+LongString lsTrimF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrim(A, t); }); }
 
 void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B) { trimLead(A, B, Members{CS}); }
 void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B) { trimTrail(A, B, Members{CS}); }
 void lsTrimSet(LongString A, const CharSet& CS, LongString B) { trimBoth(A, B, Members{CS}); }
 LongString lsTrimLeadSetF(LongString A, const CharSet& CS) {
-    return intoTemp(A, [&](LongString t) { lsTrimLeadSet(A, CS, t); });
+    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimLeadSet(A, CS, t); });
 }
 LongString lsTrimTrailSetF(LongString A, const CharSet& CS) {
-    return intoTemp(A, [&](LongString t) { lsTrimTrailSet(A, CS, t); });
+    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimTrailSet(A, CS, t); });
 }
 LongString lsTrimSetF(LongString A, const CharSet& CS) {
-    return intoTemp(A, [&](LongString t) { lsTrimSet(A, CS, t); });
+    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimSet(A, CS, t); });
 }
