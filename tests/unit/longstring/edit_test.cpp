@@ -2,6 +2,8 @@
 // tables, then every routine against a std::string model over random input.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support.h"
 
 using namespace lstest;
@@ -286,5 +288,28 @@ TEST(Model, CopyDeleteConcatInsert) {
         else EXPECT_EQ(str(t), deleted);
         EXPECT_EQ(str(lsConcatF(ra, rb)), joined);
         EXPECT_EQ(str(lsInsertF(ra, rb, pos)), inserted);
+    }
+}
+
+// The ShortString forms writing into their first source, with room and cut.
+TEST(Edit, ShortStringFormsIntoTheirSource) {
+    struct Case {
+        const char* name;
+        std::function<void(LongString)> call;
+        std::uint16_t cap;
+        std::string want;
+    } cases[] = {
+        {"lsConcatStr", [](LongString a) { lsConcatStr(a, "++", a); }, 10, "abcdef++"},
+        {"lsConcatStr cut", [](LongString a) { lsConcatStr(a, "++", a); }, 7, "abcdef+"},
+        {"lsInsertStr", [](LongString a) { lsInsertStr(a, "XY", 3, a); }, 10, "abXYcdef"},
+        {"lsInsertStr cut", [](LongString a) { lsInsertStr(a, "XY", 3, a); }, 7, "abXYcde"},
+        {"lsRepAllStrUC", [](LongString a) { lsRepAllStrUC(a, "CD", "[cd]", a); }, 10, "ab[cd]ef"},
+        {"lsDelAllStr", [](LongString a) { lsDelAllStr(a, "cd", a); }, 10, "abef"},
+        {"lsStr2LongString", [](LongString a) { lsStr2LongString("xyz", a); }, 10, "xyz"},
+    };
+    for (auto& c : cases) {
+        Rec a("abcdef", c.cap);
+        c.call(a);
+        EXPECT_EQ(a.str(), c.want) << c.name;
     }
 }
