@@ -51,6 +51,8 @@ void open() {
     if (tty >= 0) {
         con.terminal = true;
         con.in = con.out = tty;
+    } else if (::fcntl(1, F_GETFD) < 0) {
+        con.out = 2;  // no terminal and no standard output: the last place a message can go
     }
 }
 
@@ -146,7 +148,9 @@ void conWrite(std::string_view cp437) {
     }
     open();
     internal::flushTextFiles();  // what the program wrote before comes first
-    writeAll(con.out, toUtf8(cp437));
+    std::string bytes = toUtf8(cp437);
+    writeAll(con.out, bytes);
+    if (con.out == 1) internal::noteHandle1Write(bytes);
 }
 
 void conWriteLn(std::string_view cp437) {

@@ -8,4 +8,9 @@ namespace pf::internal {
 void flushTextFiles();                 // textfile.cpp: every open output file
 void setArguments(int argc, char** argv);  // os.cpp: the program's arguments
 
+// Whether the last byte written to handle 1 ended a line (textfile.cpp and
+// console.cpp keep it), so that the fatal error report starts a line of its own.
+void noteHandle1Write(std::string_view bytes);
+bool handle1AtLineStart();
+
 }  // namespace pf::internal

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/internal.h"
 
 extern char** environ;
@@ -22,11 +23,42 @@ void internal::setArguments(int argc, char** argv) {
     argValues = argv;
 }
 
+namespace {
+
+// An argument as the program sees it: UTF-8 characters of code page 437 become
+// their codes, like typed keys; any other byte stays as it is.
+std::string fromUtf8(std::string_view arg) {
+    std::string out;
+    for (std::size_t i = 0; i < arg.size();) {
+        auto b0 = static_cast<unsigned char>(arg[i]);
+        std::size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : 1;
+        if (len > 1 && i + len <= arg.size()) {
+            char32_t u = b0 & (len == 2 ? 0x1F : 0x0F);
+            bool ok = true;
+            for (std::size_t k = 1; k < len; ++k) {
+                auto b = static_cast<unsigned char>(arg[i + k]);
+                ok = ok && (b & 0xC0) == 0x80;
+                u = u << 6 | (b & 0x3F);
+            }
+            int code = ok ? fromUnicode(u) : -1;
+            if (code >= 0x80) {
+                out += static_cast<char>(code);
+                i += len;
+                continue;
+            }
+        }
+        out += arg[i++];
+    }
+    return out;
+}
+
+}  // namespace
+
 ShortString commandTail() {
     std::string tail;
     for (int i = 1; i < argCount && tail.size() < 127; ++i) {
         tail += ' ';
-        tail += argValues[i];
+        tail += fromUtf8(argValues[i]);
     }
     if (tail.size() > 127) tail.resize(127);
     return ShortString(tail);

@@ -10,6 +10,7 @@ namespace pf {
 
 // The command tail as the reference system gave it: every argument preceded by
 // one blank, at most 127 characters. Quotes the shell removed are not put back.
+// Characters typed in UTF-8 come in as their code page 437 codes, as keys do.
 ShortString commandTail();
 
 // The switch character the system is configured with: '/'.

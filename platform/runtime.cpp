@@ -47,6 +47,16 @@ void onSignal(int sig) {
 
 }  // namespace
 
+namespace {
+bool atLineStart = true;
+}
+
+void internal::noteHandle1Write(std::string_view bytes) {
+    if (!bytes.empty()) atLineStart = bytes.back() == '\n';
+}
+
+bool internal::handle1AtLineStart() { return atLineStart; }
+
 StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
 
 void onExit(void (*step)()) {
@@ -73,7 +83,8 @@ void runError(int code, std::source_location where) {
     std::string file = where.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
     char line[320];
-    int n = std::snprintf(line, sizeof line, "Runtime error %03d at %s:%u.\n", code, file.c_str(),
+    const char* fresh = internal::handle1AtLineStart() ? "" : "\n";
+    int n = std::snprintf(line, sizeof line, "%sRuntime error %03d at %s:%u.\n", fresh, code, file.c_str(),
                           static_cast<unsigned>(where.line()));
     if (n > 0) {
         ssize_t ignored = write(1, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));

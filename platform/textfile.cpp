@@ -42,6 +42,7 @@ bool drain(TextFile& f, int& err) {
         }
         done += static_cast<std::size_t>(n);
     }
+    if (f.fd == 1) internal::noteHandle1Write({f.buf, f.pos});
     f.pos = 0;
     return true;
 }
@@ -119,6 +120,12 @@ bool checkOutput(TextFile& f, Here where) {
         ioFail(f.mode == TextFile::Mode::Closed ? 103 : 105, where);
         return false;
     }
+    if (f.deferredError) {
+        int err = f.deferredError;
+        f.deferredError = 0;
+        ioFailErrno(err, true, where);
+        return false;
+    }
     return true;
 }
 
@@ -128,6 +135,7 @@ void closeFd(TextFile& f) {
     f.mode = TextFile::Mode::Closed;
     f.pos = f.end = 0;
     f.eofSeen = false;
+    f.deferredError = 0;
 }
 
 }  // namespace
@@ -145,9 +153,9 @@ TextFile::~TextFile() {
 
 void internal::flushTextFiles() {
     for (TextFile* f = allFiles; f; f = f->next)
-        if (f->mode == TextFile::Mode::Output) {
+        if (f->mode == TextFile::Mode::Output && f->pos > 0) {
             int err = 0;
-            drain(*f, err);
+            if (!drain(*f, err)) f->deferredError = err;
         }
 }
 
@@ -213,7 +221,15 @@ void Close(TextFile& f, Here where) {
         ioFail(103, where);
         return;
     }
-    bool ok = f.mode != TextFile::Mode::Output || drainOrFail(f, where);
+    bool ok = true;
+    if (f.mode == TextFile::Mode::Output) {
+        if (f.deferredError) {
+            ioFailErrno(f.deferredError, true, where);
+            ok = false;
+        } else {
+            ok = drainOrFail(f, where);
+        }
+    }
     int fd = f.fd;
     bool standard = f.standard;
     f.fd = -1;

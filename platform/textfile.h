@@ -41,6 +41,7 @@ struct TextFile {
     std::size_t pos = 0;  // input: next byte; output: bytes buffered
     std::size_t end = 0;  // input: bytes in the buffer
     bool eofSeen = false;
+    int deferredError = 0;  // a write error met while flushing for someone else, reported at the next use
 
     TextFile* prev = nullptr;  // every TextFile, for the flush at exit
     TextFile* next = nullptr;

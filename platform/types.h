@@ -23,6 +23,7 @@ struct PString {
     constexpr PString() : len(0), ch{} {}
     constexpr PString(std::string_view s) : len(0), ch{} { assign(s); }
     constexpr PString(const char* s) : PString(std::string_view(s)) {}
+    PString(const std::string& s) : PString(std::string_view(s)) {}
     template <std::size_t M>
     constexpr PString(const PString<M>& s) : PString(s.view()) {}
 

@@ -11,6 +11,7 @@
 Expected files: compare_text(actual, path) reports the first differing line;
 with TEXTMODES_UPDATE_EXPECTED=1 in the environment it writes the file instead.
 """
+import atexit
 import os
 import pty
 import re
@@ -44,9 +45,30 @@ def base_env(extra=None):
     return env
 
 
+_scratch = []
+
+
+def _remove_scratch():
+    if os.environ.get("TEXTMODES_KEEP_SCRATCH") == "1":
+        return
+    for folder in _scratch:
+        for root, dirs, _ in os.walk(folder):  # tests may leave folders without write permission
+            for d in [root] + [os.path.join(root, x) for x in dirs]:
+                try:
+                    os.chmod(d, 0o700)
+                except OSError:
+                    pass
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+atexit.register(_remove_scratch)
+
+
 def scratch_folder(name, files=None):
-    """A new folder holding `files`: name -> bytes, str, or ('copy', path)."""
+    """A new folder holding `files`: name -> bytes, str, or ('copy', path).
+    Removed when the test script ends (kept with TEXTMODES_KEEP_SCRATCH=1)."""
     folder = tempfile.mkdtemp(prefix=f"textmodes-{name}-")
+    _scratch.append(folder)
     for fname, content in (files or {}).items():
         target = os.path.join(folder, fname)
         if isinstance(content, tuple) and content[0] == "copy":
