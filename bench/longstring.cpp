@@ -91,20 +91,18 @@ void replaceBench(benchmark::State& state, Replace r, std::string pat, std::size
     LongString a = record(text), p = record(pat), n = record(by), d = nullptr;
     lsInit(d, lsMaxLength);
     std::string want = referenceReplace(text, pat, by, r.fold);
-    auto run = [&] {
-        LongString got = d;
-        if (r.function) {
-            got = r.remove ? lsDelAllF(a, p) : r.fold ? lsRepAllUCF(a, p, n) : lsRepAllF(a, p, n);
-            refillRing();
-        } else if (r.remove) {
-            lsDelAll(a, p, d);
-        } else {
-            r.fold ? lsRepAllUC(a, p, n, d) : lsRepAll(a, p, n, d);
-        }
-        benchmark::DoNotOptimize(got);
+    auto call = [&] {
+        if (r.function) return r.remove ? lsDelAllF(a, p) : r.fold ? lsRepAllUCF(a, p, n) : lsRepAllF(a, p, n);
+        if (r.remove) lsDelAll(a, p, d);
+        else r.fold ? lsRepAllUC(a, p, n, d) : lsRepAll(a, p, n, d);
+        return d;
     };
-    run();
-    if (d->view() != want && !r.function) state.SkipWithError("result differs from the reference");
+    auto run = [&] {
+        benchmark::DoNotOptimize(call());
+        if (r.function) refillRing();
+    };
+    if (call()->view() != want) state.SkipWithError("result differs from the reference");
+    refillRing();
     for (auto _ : state) run();
     double ours = microsPerCall(run);
     double ref = microsPerCall([&] { benchmark::DoNotOptimize(referenceReplace(text, pat, by, r.fold)); });
