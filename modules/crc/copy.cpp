@@ -1,0 +1,91 @@
+// CrcCopy: a file copied while its CRC is taken.
+#include <string>
+#include <string_view>
+
+#include "modules/crc/crc_internal.h"
+#include "platform/console.h"
+#include "platform/fileid.h"
+#include "platform/ioresult.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The end of a copy that cannot go on: an empty line and the message on the
+// console, the partial copy (if any) closed and deleted, the source closed and
+// its attributes put back, exit code 1. Failing to close or delete is fatal.
+// Only a plain file is deleted: a device named as the destination (a printer,
+// a full disk's test device) is closed and left where it is.
+[[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message) {
+    pf::conWriteLn();
+    pf::conWriteLn(message);
+    if (partial) {
+        pf::IoCheckOff off;
+        const bool plain = pf::isPlainFile(*partial);
+        pf::Close(*partial);
+        crcCheckIo();
+        if (plain) {
+            pf::Erase(*partial);
+            crcCheckIo();
+        }
+    }
+    crcCloseSource(src);
+    pf::halt(1);
+}
+
+// Creates or replaces the destination; false when that cannot be done. A name
+// that reaches the open source itself counts as one that cannot be created,
+// since replacing it would empty the source before a byte of it was read.
+bool createDestination(pf::ByteFile& dest, const CrcSource& src, std::string_view name) {
+    pf::IoCheckOff off;
+    pf::Assign(dest, name);
+    if (pf::sameFile(src.file, name)) return false;
+    pf::Rewrite(dest);
+    return pf::ioResult() == 0;
+}
+
+// Writes n bytes of CrcBuffer; the I/O error code, 101 for a short write (a full disk).
+int writeBlock(pf::ByteFile& dest, std::uint16_t n) {
+    pf::IoCheckOff off;
+    std::size_t written = 0;
+    pf::BlockWrite(dest, CrcBuffer.data(), n, &written);
+    int code = pf::ioResult();
+    return code == 0 && written < n ? 101 : code;
+}
+
+}  // namespace
+
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest) {
+    CrcSource src;
+    crcOpenSource(src, Source);  // before anything is done to the destination
+    const bool copying = !Dest.empty();
+    pf::ByteFile dest;
+    if (copying && !createDestination(dest, src, Dest.view()))
+        abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...");
+
+    std::uint16_t crc = 0x0000;
+    std::uint16_t n;
+    do {
+        n = crcReadBlock(src);
+        crc = CrcUpdate(CrcTable, CrcBuffer.data(), crc, n);
+        if (!copying || n == 0) continue;
+        if (int code = writeBlock(dest, n))
+            abortCopy(src, &dest, "I/O error " + std::to_string(code) + " writing file. Aborting...");
+    } while (n > 0);
+
+    std::uint32_t stamp;
+    {
+        pf::IoCheckOff off;
+        stamp = pf::GetFTime(src.file);
+        crcCheckIo();
+    }
+    crcCloseSource(src);
+    if (copying) {
+        // Stamped while open; the close keeps the stamp on the finished copy.
+        pf::IoCheckOff off;
+        pf::SetFTime(dest, stamp);
+        crcCheckIo();
+        pf::Close(dest);
+        crcCheckIo();
+    }
+    return crc;
+}

@@ -1,0 +1,51 @@
+// The CRC module: the CRC-16/XMODEM of a file's whole contents, and a file copy
+// that returns the CRC of the bytes it copied.
+//
+// CRC-16/XMODEM: polynomial 0x1021 taken most significant bit first, starting
+// from 0x0000, no reflection, no final exclusive-or. "123456789" gives 0x31C3.
+//
+// Both routines read in blocks of 16384 bytes through the one module buffer, so
+// they must not run inside each other. They report failure by ending the
+// program: an I/O failure of the source, or of closing or deleting the
+// destination, is the fatal run-time error with its I/O error number; a
+// destination that cannot be created or written is a message on the console
+// and exit code 1. On every way out the source's attribute set is put back as
+// it was before the call.
+//
+// Attributes on this platform (platform/bytefile.h): read-only is the lack of
+// write permission, and clearing it only gives back write bits that this
+// program itself removed. So clearing a source's attributes for the time it is
+// open never widens its permissions: a read-only source is read as it stands
+// (reading needs no write permission) and keeps exactly its mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/types.h"
+
+// ---- The table (fixed when the program is built) ----
+
+// Entry i: the CRC of the single byte i, i.e. i shifted left by 8, then eight
+// steps of shift left by one, exclusive-or 0x1021 whenever a 1 was shifted out.
+using CrcTableType = std::array<std::uint16_t, 256>;
+inline constexpr CrcTableType CrcTable = [] {
+    CrcTableType t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i << 8;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+        t[i] = static_cast<std::uint16_t>(crc);
+    }
+    return t;
+}();
+static_assert(CrcTable[1] == 0x1021 && CrcTable[4] == 0x4084 && CrcTable[255] == 0x1EF0);
+
+// ---- File CRC and copy with CRC ----
+
+// The CRC of the whole contents of the file Name (calc.cpp).
+std::uint16_t CrcCalc(ShortString Name);
+
+// Copies Source to Dest (created or replaced), the copy carrying the source's
+// date and time, and returns the CRC of what was read from Source. With an
+// empty Dest nothing is written and the result is that of CrcCalc (copy.cpp).
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest);

@@ -1,0 +1,21 @@
+#include "platform/fileid.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace pf {
+
+bool sameFile(const ByteFile& open, std::string_view name) {
+    struct stat a, b;
+    if (open.fd < 0 || fstat(open.fd, &a) != 0) return false;
+    if (::stat(std::string(name).c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isPlainFile(const ByteFile& open) {
+    struct stat st;
+    return open.fd >= 0 && fstat(open.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace pf
