@@ -191,6 +191,13 @@ void trimSection() {
     lsDispose(T);
 }
 
+// A failed step of the copy, with its I/O result: the run ends as a failure.
+[[noreturn]] void copyFailed(std::string_view message, std::uint16_t result) {
+    pf::Write(out, message);
+    line(pf::intStr(result).view());
+    pf::halt(1);
+}
+
 // Copies WEAVER.DAT line by line into the scratch file with the module's own
 // I/O checking off, then compares the two. A failed copy ends the run with
 // exit code 1 and leaves the scratch file in place.
@@ -200,15 +207,9 @@ void copySection() {
     line("BEGINNING FILE COPYING TEST.");
     while (!pf::Eof(data)) {
         lsReadLn(data, A);
-        if (std::uint16_t r = lsIoResult(); r != 0) {
-            line((ShortString("OOPS on reading. ") + pf::intStr(r)).view());
-            pf::halt(1);
-        }
+        if (std::uint16_t r = lsIoResult(); r != 0) copyFailed("OOPS on reading. ", r);
         lsWriteLn(copy, A);
-        if (std::uint16_t r = lsIoResult(); r != 0) {
-            line((ShortString("OOPS on writing. ") + pf::intStr(r)).view());
-            pf::halt(1);
-        }
+        if (std::uint16_t r = lsIoResult(); r != 0) copyFailed("OOPS on writing. ", r);
     }
     pf::Close(data);
     pf::Close(copy);
