@@ -35,6 +35,9 @@ ShortString realStr(Extended value, int width) {
 ShortString realFixStr(Extended value, int width, int decimals) {
     if (std::isnan(value)) return padLeft("NAN", width);
     if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
+    // A zero is written without a sign: a negative zero (from negating or
+    // scaling a zero) would otherwise come out as "-0.00".
+    if (value == 0) value = 0;
     char text[400];
     std::snprintf(text, sizeof text, "%.*Lf", decimals < 0 ? 0 : decimals, value);
     return padLeft(text, width);

@@ -1,0 +1,37 @@
+#include "modules/complex/rings.h"
+
+#include "platform/heap.h"
+
+std::int16_t cxError = 0;
+
+namespace cx {
+namespace {
+
+constexpr int kRings = static_cast<int>(Ring::Count);
+
+ComplexPtr records[kRings][cxRingSize] = {};
+std::uint8_t next[kRings] = {};
+
+}  // namespace
+
+ComplexPtr put(Ring ring, Extended re, Extended im) {
+    auto r = static_cast<int>(ring);
+    ComplexPtr z = records[r][next[r]];
+    z->Re = re;
+    z->Im = im;
+    next[r] = static_cast<std::uint8_t>((next[r] + 1) % cxRingSize);
+    return z;
+}
+
+}  // namespace cx
+
+void cxStartUp() {
+    for (auto& ring : cx::records)
+        for (ComplexPtr& z : ring) {
+            z = static_cast<ComplexPtr>(pf::heapAlloc(sizeof(Complex)));
+            if (z == nullptr) pf::runError(203);
+            *z = {0, 0};
+        }
+    for (auto& n : cx::next) n = 0;
+    cxError = 0;
+}

@@ -1,0 +1,16 @@
+// The result rings, shared by the module's sources.
+#pragma once
+
+#include "modules/complex/complex.h"
+
+namespace cx {
+
+// One ring per routine that returns a ComplexPtr.
+enum class Ring : std::uint8_t { Conj, Add, Sub, Scale, Mul, Div, Rect2Polar, Polar2Rect, Pow, Count };
+
+// Writes (re, im) into the ring's current record, moves the ring on and
+// returns the record written.
+ComplexPtr put(Ring ring, Extended re, Extended im);
+inline ComplexPtr put(Ring ring, const Complex& z) { return put(ring, z.Re, z.Im); }
+
+}  // namespace cx

@@ -1,0 +1,74 @@
+// The dates module: day numbers on the Gregorian calendar (extended backwards
+// without a break), day of the year and of the week, date texts, and times of
+// day as seconds since midnight or as 12-hour and 24-hour texts.
+//
+// Nothing is validated: days, months and times out of range are carried by the
+// arithmetic into neighbouring months, years and hours. Day numbers are exact
+// from 1 March of year 0 (1721120) to 18 October of year 1469902 (538592031).
+// Years are taken literally: 91 is the year 91. No state, no start-up step.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.h"
+
+struct DateRec {
+    std::int32_t Year;
+    std::uint8_t Month;  // 1 January .. 12 December
+    std::uint8_t Day;    // day of the month
+};
+
+struct TimeRec {
+    std::uint8_t Hour;  // 0..23 for a time of day
+    std::uint8_t Minute;
+    std::uint8_t Second;
+};
+
+// Indexed 0 Sunday .. 6 Saturday, as Date2DOW counts.
+inline constexpr std::array<PString<9>, 7> DayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                    "Thursday", "Friday", "Saturday"};
+
+// Indexed 1..12 as months are numbered; any other index is outside the table.
+struct MonthTable {
+    std::array<PString<9>, 12> names;
+    constexpr const PString<9>& operator[](std::size_t month) const { return names[month - 1]; }
+};
+inline constexpr MonthTable MonthNames{{"January", "February", "March", "April", "May", "June", "July",
+                                        "August", "September", "October", "November", "December"}};
+
+// ---- Day numbers, day of the year and of the week (dates.cpp) ----
+
+std::int32_t Date2JDN(DateRec D);
+void JDN2Date(std::int32_t J, DateRec& D);
+std::int16_t Date2DOY(DateRec D);          // 1 = 1 January
+void DOY2Date(std::int16_t N, DateRec& D);  // day N of the year D.Year; D.Year moves when N lies outside it
+std::uint8_t Date2DOW(DateRec D);          // 0 Sunday .. 6 Saturday
+
+// ---- Today and date texts (datetext.cpp) ----
+
+void Today2Date(DateRec& D);  // from the system clock, read afresh at each call
+std::int32_t Today2JDN();
+// MM/DD/YYYY with the first character of Delim between the parts (none when
+// Delim is empty), blanks turned into '0', the year cut to 4 characters.
+ShortString Date2Str(DateRec D, const ShortString& Delim);
+ShortString JDN2Str(std::int32_t J, const ShortString& Delim);
+ShortString TodayStr(const ShortString& Delim);
+// YYYYMMDD with every digit of the year kept, blanks turned into '0'.
+ShortString Date2ANSI(DateRec D);
+ShortString JDN2ANSI(std::int32_t J);
+ShortString TodayANSI();
+
+// ---- Times of day (times.cpp) ----
+
+std::int32_t Time2SSM(TimeRec T);           // seconds since midnight
+void SSM2Time(std::int32_t SSM, TimeRec& T);  // the hour is not reduced modulo 24
+std::int32_t Now2SSM();                     // the clock's hundredths dropped, not rounded
+void Now2Time(TimeRec& T);
+// HH:MM:SS with the first character of Delim between the parts (none when
+// Delim is empty), "am"/"pm" appended unless Military; the undelimited
+// Military form is HHMM.
+ShortString Time2TimeStr(TimeRec T, const ShortString& Delim, bool Military);
+ShortString NowTimeStr(const ShortString& Delim, bool Military);
+ShortString SSM2TimeStr(std::int32_t SSM, const ShortString& Delim, bool Military);

@@ -1,0 +1,23 @@
+// The steps shared by the date and time texts (not part of the module's interface).
+#pragma once
+
+#include <string_view>
+
+#include "modules/utility/utility.h"
+#include "platform/types.h"
+
+namespace dates_detail {
+
+// The first character of Delim, or the character with code 0 when it is empty.
+inline char delimiterOf(const ShortString& Delim) { return Delim.empty() ? '\0' : Delim.ch[0]; }
+
+// Every code-0 character deleted (the empty delimiter), then every blank turned
+// into '0': padding becomes leading zeros, and so does a blank delimiter.
+inline ShortString zeroFilled(const ShortString& s) {
+    return RepAllF(DelAllF(s, ShortString(std::string_view("\0", 1))), " ", "0");
+}
+
+// The first `width` characters of a text.
+inline std::string_view cut(const ShortString& s, std::size_t width) { return s.view().substr(0, width); }
+
+}  // namespace dates_detail

@@ -1,0 +1,97 @@
+// The lists module: singly and doubly linked lists whose items are private
+// copies, of a size fixed per list, of the caller's data.
+//
+// A list is a header the caller declares and sets up with slInit or dlInit.
+// Every insertion stores a copy of ItemSize bytes of the caller's buffer in a
+// heap block of the list's own; every read copies ItemSize bytes back into a
+// buffer of the caller's. Each list has a current node: every insertion makes
+// the new node current, the reads move it, and it is none after set-up, after
+// a release and after a step past either end.
+//
+// Results: every insertion and read returns true when it stored or copied an
+// item. False means there was no memory for a node or an item copy (the list
+// is then exactly as before the call, current node included), or no node to
+// read (the caller's buffer is then untouched). Nothing stops the program.
+//
+// Insertion next to a current node that is none, on a list that has nodes
+// (after a step past either end): an insertion after it goes at the tail, an
+// insertion before it at the head, as if the missing node stood just off the
+// end of the list the step left by. An empty list takes the item as its only
+// node either way.
+//
+// Space figures count each node as ItemSize + 8 bytes (slList) or ItemSize + 12
+// bytes (dlList): the item block plus two or three 4-byte references.
+#pragma once
+
+#include <cstdint>
+
+// ---- Records (the fields are open to callers, who may check the links) ----
+
+struct slNode {
+    void* Data;    // the node's own block of ItemSize bytes
+    slNode* Next;  // none for the last node
+};
+
+struct dlNode {
+    void* Data;
+    dlNode* Next;  // none for the last node
+    dlNode* Prev;  // none for the first node
+};
+
+struct slList {
+    std::uint16_t ItemSize = 0;
+    std::int32_t Count = 0;
+    slNode* Head = nullptr;
+    slNode* Tail = nullptr;
+    slNode* Current = nullptr;
+};
+
+struct dlList {
+    std::uint16_t ItemSize = 0;
+    std::int32_t Count = 0;
+    dlNode* Head = nullptr;
+    dlNode* Tail = nullptr;
+    dlNode* Current = nullptr;
+};
+
+// True when the item A may stand before the item B. dlInsertSorted passes a
+// copy of an item of the list as A and the new item as B.
+using dlPrecedesFunc = bool (*)(const void* A, const void* B);
+
+// ---- Singly linked lists (sllist.cpp) ----
+
+// Set-up: empty, with this item size. Nodes the list still held are forgotten, not released.
+void slInit(slList& L, std::uint16_t ItemSize);
+bool slPush(slList& L, const void* Item);         // before the head
+bool slAppend(slList& L, const void* Item);       // after the tail
+bool slInsertAfter(slList& L, const void* Item);  // after the current node
+bool slGetCurrent(const slList& L, void* Item);
+bool slGetFirst(slList& L, void* Item);  // the head becomes current
+bool slGetLast(slList& L, void* Item);   // the tail becomes current
+// One step forward; past the tail it gives false once, then starts again at the head.
+bool slGetNext(slList& L, void* Item);
+bool slPop(slList& L, void* Item);  // copies out and removes the head; the new head is current
+void slFree(slList& L);             // releases every node; empty again, same item size
+std::int32_t slCount(const slList& L);
+std::int32_t slSpaceUsed(const slList& L);  // Count x (ItemSize + 8)
+
+// ---- Doubly linked lists (dllist.cpp, dlsorted.cpp) ----
+
+void dlInit(dlList& L, std::uint16_t ItemSize);
+bool dlPush(dlList& L, const void* Item);
+bool dlAppend(dlList& L, const void* Item);
+bool dlInsertAfter(dlList& L, const void* Item);
+bool dlInsertBefore(dlList& L, const void* Item);  // before the current node
+// At the item's place in the order Precedes defines, searching from the current
+// node: after every item that may stand before it, before the first that may not.
+bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes);
+bool dlGetCurrent(const dlList& L, void* Item);
+bool dlGetFirst(dlList& L, void* Item);
+bool dlGetLast(dlList& L, void* Item);
+bool dlGetNext(dlList& L, void* Item);
+// One step backward; before the head it gives false once, then starts again at the tail.
+bool dlGetPrev(dlList& L, void* Item);
+bool dlPop(dlList& L, void* Item);
+void dlFree(dlList& L);
+std::int32_t dlCount(const dlList& L);
+std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)
