@@ -82,6 +82,8 @@ void Reset(ByteFile& f, Here where) { openAs(f, O_RDONLY, false, where); }
 
 void Rewrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_CREAT | O_TRUNC, true, where); }
 
+void ResetReadWrite(ByteFile& f, Here where) { openAs(f, O_RDWR, true, where); }
+
 void Close(ByteFile& f, Here where) {
     if (!checkOpen(f, where)) return;
     if (f.stampPending) applyStamp(f);

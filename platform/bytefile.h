@@ -44,6 +44,7 @@ using Here = std::source_location;
 void Assign(ByteFile& f, std::string_view name);
 void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading
 void Rewrite(ByteFile& f, Here where = Here::current());  // create or replace, for writing
+void ResetReadWrite(ByteFile& f, Here where = Here::current());  // open an existing file for reading and writing
 void Close(ByteFile& f, Here where = Here::current());
 void Erase(ByteFile& f, Here where = Here::current());    // the file must be closed
 

@@ -12,6 +12,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#define CRC_TARGET_128 __attribute__((target("pclmul,sse4.1")))
+#define CRC_TARGET_512 __attribute__((target("pclmul,sse4.1,avx512f,avx512bw,vpclmulqdq")))
+
 namespace crcpath {
 namespace {
 
@@ -27,42 +30,40 @@ constexpr FoldConstants kBy128 = foldBy(128);
 constexpr FoldConstants kBy1024 = foldBy(1024);  // eight 16-byte lanes
 constexpr FoldConstants kBy2048 = foldBy(2048);  // four 64-byte registers
 
-__attribute__((target("pclmul,sse4.1"))) inline __m128i constants(FoldConstants k) {
+CRC_TARGET_128 inline __m128i constants(FoldConstants k) {
     return _mm_set_epi64x(k.hi, k.lo);
 }
 
-__attribute__((target("pclmul,sse4.1"))) inline __m128i byteReverse(__m128i v) {
+CRC_TARGET_128 inline __m128i byteReverse(__m128i v) {
     return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
 }
 
 // 16 bytes in reading order as a polynomial: the first byte in the top bits.
-__attribute__((target("pclmul,sse4.1"))) inline __m128i load128(const std::uint8_t* p) {
+CRC_TARGET_128 inline __m128i load128(const std::uint8_t* p) {
     return byteReverse(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-__attribute__((target("pclmul,sse4.1"))) inline __m128i fold128(__m128i a, __m128i k) {
+CRC_TARGET_128 inline __m128i fold128(__m128i a, __m128i k) {
     return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
 }
 
 // The CRC after the 16 bytes that lane `a` stands for, then the tail bytes.
-__attribute__((target("pclmul,sse4.1"))) std::uint16_t finish(__m128i a, const std::uint8_t* tail, std::size_t n) {
+CRC_TARGET_128 std::uint16_t finish(__m128i a, const std::uint8_t* tail, std::size_t n) {
     alignas(16) std::uint8_t bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), byteReverse(a));
     return updateSlice16(updateSlice16(0, bytes, 16), tail, n);
 }
 
 // Folds `a` over the whole 16-byte blocks from p on, then finishes with the tail.
-__attribute__((target("pclmul,sse4.1"))) std::uint16_t foldRest(__m128i a, const std::uint8_t* p, std::size_t n) {
+CRC_TARGET_128 std::uint16_t foldRest(__m128i a, const std::uint8_t* p, std::size_t n) {
     const __m128i k1 = constants(kBy128);
     for (; n >= 16; n -= 16, p += 16) a = _mm_xor_si128(fold128(a, k1), load128(p));
     return finish(a, p, n);
 }
 
-__attribute__((target("pclmul,sse4.1"))) __m128i crcInto(std::uint16_t crc) {
+CRC_TARGET_128 __m128i crcInto(std::uint16_t crc) {
     return _mm_set_epi64x(static_cast<long long>(static_cast<std::uint64_t>(crc) << 48), 0);
 }
-
-#define CRC_TARGET_512 __attribute__((target("pclmul,sse4.1,avx512f,avx512bw,vpclmulqdq")))
 
 // Four 16-byte lanes at once, each as load128 reads it.
 CRC_TARGET_512 inline __m512i load512(const std::uint8_t* p) {
@@ -85,7 +86,7 @@ bool clmul512Available() {
 }
 
 // Eight 16-byte lanes side by side, 128 bytes a step, so that the multiplies overlap.
-__attribute__((target("pclmul,sse4.1"))) std::uint16_t updateClmul(std::uint16_t crc, const std::uint8_t* p,
+CRC_TARGET_128 std::uint16_t updateClmul(std::uint16_t crc, const std::uint8_t* p,
                                                                    std::size_t n) {
     if (n < kMin128) return updateSlice16(crc, p, n);
     constexpr int kLanes = 8;  // kBy1024 is 8 x 128 bits
