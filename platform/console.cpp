@@ -177,6 +177,10 @@ std::uint16_t conReadKeyWord() {
     return nextKey();
 }
 
+void conWaitKey() {
+    if (conReadKeyWord() == 0x2E03) breakOff();
+}
+
 ShortString conReadLine() {
     open();
     enterRaw();

@@ -36,6 +36,10 @@ char conReadKey();
 // A key as a 16-bit code, scan code high and character low (keys.h).
 std::uint16_t conReadKeyWord();
 
+// Waits for one key and discards it, as the programs' pauses do; Ctrl-C (the
+// PC's Ctrl-Break) breaks the program off as in a line read.
+void conWaitKey();
+
 // A line typed by the user, echoed, with Backspace editing; at most 255 characters.
 ShortString conReadLine();
 

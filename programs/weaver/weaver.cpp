@@ -14,7 +14,6 @@
 #include "modules/utility/utility.h"
 #include "platform/bytefile.h"
 #include "platform/console.h"
-#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -65,7 +64,7 @@ void heading(std::string_view text) {
 void pause() {
     if (!pf::isConsole(1)) return;
     pf::conWrite("Any key to continue...");
-    pf::conReadKeyWord();
+    pf::conWaitKey();
     pf::conWriteLn();
 }
 
@@ -397,15 +396,7 @@ void ioErrorSection() {
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
 
-    pf::AssignStdOut(out);
-    {
-        pf::IoCheckOff unchecked;
-        pf::Rewrite(out);
-        if (pf::ioResult() != 0) {
-            pf::conWriteLn("Can't open console device.");
-            pf::halt(1);
-        }
-    }
+    pf::openReportOutput(out);
 
     banner();
     pf::Assign(data, kDataName);
