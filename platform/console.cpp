@@ -32,6 +32,7 @@ struct Console {
     bool breakGiven = false;    // the one Ctrl-Break given at the end of input
     int extended = -1;          // scan code waiting for the next conReadKey
     void (*sink)(std::string_view) = nullptr;
+    void (*beforeRead)() = nullptr;
     bool scripted = false;
     bool lost = false;          // a write failed since conOutputLost last asked
 };
@@ -124,6 +125,7 @@ std::uint16_t nextKey() {
     open();
     enterRaw();
     internal::flushTextFiles();
+    if (con.beforeRead) con.beforeRead();
     for (;;) {
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
         KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
@@ -179,10 +181,15 @@ std::uint16_t conReadKeyWord() {
     return nextKey();
 }
 
+void conWaitKey() {
+    if (conReadKeyWord() == 0x2E03) breakOff();
+}
+
 ShortString conReadLine() {
     open();
     enterRaw();
     internal::flushTextFiles();
+    if (con.beforeRead) con.beforeRead();
     ShortString line;
     if (!con.terminal || con.scripted) {
         // Not a terminal: the bytes up to the line feed, UTF-8 turned into code page 437.
@@ -272,6 +279,8 @@ void conWriteRaw(std::string_view bytes) {
 }
 
 void conSetSink(void (*sink)(std::string_view)) { con.sink = sink; }
+
+void conSetBeforeRead(void (*hook)()) { con.beforeRead = hook; }
 
 bool conOutputLost() {
     bool lost = con.lost;

@@ -36,6 +36,10 @@ char conReadKey();
 // A key as a 16-bit code, scan code high and character low (keys.h).
 std::uint16_t conReadKeyWord();
 
+// Waits for one key and discards it, as the programs' pauses do; Ctrl-C (the
+// PC's Ctrl-Break) breaks the program off as in a line read.
+void conWaitKey();
+
 // A line typed by the user, echoed, with Backspace editing; at most 255 characters.
 ShortString conReadLine();
 
@@ -53,6 +57,9 @@ bool conIsTerminal();
 bool conSize(int& columns, int& rows);
 void conWriteRaw(std::string_view bytes);
 void conSetSink(void (*sink)(std::string_view cp437));
+// For the screen kit: called each time before the console waits for a key or
+// a line, so that the screen is brought up to date then (nullptr: none).
+void conSetBeforeRead(void (*hook)());
 
 // Whether console text has been lost since the last call (a write that failed:
 // the console is a full file or a hung-up terminal); the call clears it. A

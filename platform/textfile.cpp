@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/internal.h"
 #include "platform/ioresult.h"
 #include "platform/os.h"
+#include "platform/runtime.h"
 
 namespace pf {
 namespace {
@@ -167,6 +169,16 @@ void Assign(TextFile& f, std::string_view name) {
 }
 
 void AssignStdOut(TextFile& f) { Assign(f, ""); }
+
+void openReportOutput(TextFile& f) {
+    AssignStdOut(f);
+    IoCheckOff unchecked;
+    Rewrite(f);
+    if (ioResult() != 0) {
+        conWriteLn("Can't open console device.");
+        halt(1);
+    }
+}
 
 void AssignPrinter(TextFile& f) { Assign(f, printerPath()); }
 

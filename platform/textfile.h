@@ -51,6 +51,11 @@ using Here = std::source_location;
 
 void Assign(TextFile& f, std::string_view name);
 void AssignStdOut(TextFile& f);   // standard output, handle 1
+
+// The report output of a demonstration program: standard output bound and
+// opened for writing. When it cannot be opened, "Can't open console device."
+// goes to the console and the program ends with exit code 1.
+void openReportOutput(TextFile& f);
 void AssignPrinter(TextFile& f);  // the printer device "LPT1" (see os.h)
 
 void Reset(TextFile& f, Here where = Here::current());

@@ -13,7 +13,6 @@
 #include "modules/lists/lists.h"
 #include "platform/console.h"
 #include "platform/heap.h"
-#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
@@ -42,10 +41,7 @@ void freeMemoryLine() { line(pf::intStr(pf::heapMemAvail()).view()); }
 void pause() {
     if (!pf::isConsole(1)) return;
     pf::conWrite("Any key to continue...");
-    if ((pf::conReadKeyWord() & 0xFF) == 3) {
-        pf::conWriteLn("^C");
-        pf::halt(130);
-    }
+    pf::conWaitKey();
     pf::conWriteLn();
 }
 
@@ -283,15 +279,7 @@ void dlSuite() {
 }  // namespace
 
 int chains() {
-    pf::AssignStdOut(out);
-    {
-        pf::IoCheckOff off;
-        pf::Rewrite(out);
-        if (pf::ioResult() != 0) {
-            pf::conWriteLn("Can't open console device.");
-            return 1;
-        }
-    }
+    pf::openReportOutput(out);
     if (pf::isConsole(1)) {
         line("This program produces extensive output, which you may wish");
         line("to study in detail. For this reason, console output can be");

@@ -9,7 +9,6 @@
 #include "modules/complex/complex.h"
 #include "platform/console.h"
 #include "platform/heap.h"
-#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
@@ -37,7 +36,7 @@ void heading(std::string_view title) {
 void pause() {
     if (!pf::isConsole(1)) return;
     pf::Write(Out, "Any key to continue...");
-    pf::conReadKeyWord();
+    pf::conWaitKey();
     line();
 }
 
@@ -152,15 +151,7 @@ void sectionPower(ComplexPtr A, ComplexPtr B) {
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
-    {
-        pf::IoCheckOff off;
-        pf::AssignStdOut(Out);
-        pf::Rewrite(Out);
-        if (pf::ioResult() != 0) {
-            pf::conWriteLn("Can't open console device.");
-            pf::halt(1);
-        }
-    }
+    pf::openReportOutput(Out);
     ComplexPtr A = newComplex(), B = newComplex(), C = newComplex(), D = newComplex();
     *A = {5, 12};
 

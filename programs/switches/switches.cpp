@@ -10,7 +10,6 @@
 #include "platform/bytefile.h"
 #include "platform/console.h"
 #include "platform/heap.h"
-#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -38,7 +37,7 @@ void pause() {
     if (!toConsole) return;
     pf::Flush(out);
     pf::conWrite("Any key to continue...");
-    pf::conReadKeyWord();
+    pf::conWaitKey();
     pf::conWriteLn();
 }
 
@@ -64,15 +63,7 @@ void printSwitch(const SwitchRec& s) {
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
-    pf::AssignStdOut(out);
-    {
-        pf::IoCheckOff off;
-        pf::Rewrite(out);
-        if (pf::ioResult() != 0) {
-            pf::conWriteLn("Can't open console device.");
-            return 1;
-        }
-    }
+    pf::openReportOutput(out);
     toConsole = pf::isConsole(1);
 
     const ShortString CmdTail = pf::commandTail();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -26,15 +25,7 @@ void say(std::string_view s) {
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
     std::string mode = argc > 1 ? argv[1] : "";
-    pf::AssignStdOut(out);
-    {
-        pf::IoCheckOff off;
-        pf::Rewrite(out);
-        if (pf::ioResult() != 0) {
-            pf::conWriteLn("Can't open console device.");
-            return 1;
-        }
-    }
+    pf::openReportOutput(out);
     if (mode == "fatal") {
         pf::Write(out, "pending text without a line end");
         pf::runError(104);

@@ -1,0 +1,59 @@
+// What the sources of the LongString module share and programs do not see.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "modules/longstring/longstring.h"
+#include "platform/memblock.h"
+
+namespace lsi {
+
+// The next ring temporary, of capacity L and length 0; null (the ring still
+// moving on) when L exceeds 65517. A heap that cannot supply it is error 251.
+LongString takeTemp(std::uint32_t L);
+
+// A function form's result: a temporary of capacity L filled by fill(t), or
+// null (nothing filled) when L exceeds 65517.
+template <class Fill>
+LongString intoTemp(std::uint32_t L, Fill fill) {
+    LongString t = takeTemp(L);
+    if (t) fill(t);
+    return t;
+}
+
+// A scratch record of capacity Cap holding A's text (cut at Cap), made with lsInit.
+LongString scratchCopy(LongString A, std::uint16_t Cap);
+// A scratch record holding S, of capacity Cap (at least S's length).
+LongString scratchStr(ShortString S, std::uint16_t Cap);
+inline LongString scratchStr(ShortString S) { return scratchStr(S, static_cast<std::uint16_t>(S.size())); }
+
+// Appends up to n characters at src to A, cut at A's capacity. Inline, as the
+// replace loop calls it for every occurrence.
+// Short pieces are copied byte by byte (cheaper than a library call); src
+// never lies in A's unused part, so a forward copy is safe.
+inline void append(LongString A, const char* src, std::size_t n) {
+    n = std::min<std::size_t>(n, A->capacity - A->length);
+    char* dst = A->chars() + A->length;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memmove(dst, src, n);
+    }
+    A->length = static_cast<std::uint16_t>(A->length + n);
+}
+
+// The 0-based offset of P in A's characters from offset `from` on, or -1.
+inline std::ptrdiff_t find(LongString P, LongString A, std::size_t from, bool ignoreCase) {
+    const char* text = A->chars() + from;
+    std::size_t n = A->length - from;
+    std::ptrdiff_t at = ignoreCase ? pf::memSearchUC(text, n, P->chars(), P->length)
+                                   : pf::memSearch(text, n, P->chars(), P->length);
+    return at == pf::kNotFound ? -1 : at + static_cast<std::ptrdiff_t>(from);
+}
+
+inline std::uint16_t u16(std::size_t n) { return static_cast<std::uint16_t>(n); }
+
+}  // namespace lsi

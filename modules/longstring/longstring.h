@@ -1,0 +1,179 @@
+// The Quillet module: long strings of up to 65517 characters.
+//
+// A LongString is a handle (null, or a reference to one heap record); copying a
+// handle never copies text. Most operations come in two forms: the procedure
+// form writes a caller's destination record (given last) and cuts its result at
+// that record's capacity; the function form, named with a trailing F, returns a
+// ring temporary sized to hold the whole result (see the ring below).
+// The destination may be the first source. `Str` in a name marks a ShortString
+// argument, `UC` matching without regard to case (code page 437).
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+#include "platform/runtime.h"
+#include "platform/textfile.h"
+#include "platform/types.h"
+
+// ---- The record (record.cpp) ----
+
+// One heap block of capacity + 4 bytes: the two fields, then the characters.
+struct LsRecord {
+    std::uint16_t length;    // characters in use, 0 to capacity
+    std::uint16_t capacity;  // fixed when the record is made
+
+    char* chars() { return reinterpret_cast<char*>(this + 1); }
+    const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {chars(), length}; }
+};
+static_assert(sizeof(LsRecord) == 4);
+using LongString = LsRecord*;
+
+inline constexpr std::uint16_t lsMaxLength = 65517;  // a record never needs more than 65521 bytes
+
+enum lsCompResult : std::uint8_t { lsLess = 0, lsEqual = 1, lsGreater = 2 };
+
+// ---- Module settings and state ----
+
+inline constexpr char lsBlank = ' ';  // fill of padding and centring; plain trimming removes codes <= it
+extern CharSet lsDelimSet;            // word delimiters of lsGetNext, initially codes 0 to 32
+extern const std::uint16_t& lsAllocError;  // fatal error code of a failed heap request: 250, 251 in the ring
+extern const bool& lsIoChecking;           // set by lsIoCheckOn / lsIoCheckOff
+extern const std::uint16_t& lsIoStatus;    // latched result of the last text I/O step
+
+// ---- Records and conversions (record.cpp) ----
+
+// Makes a record of capacity Cap (at most 65517; above that false and H unchanged).
+// A heap that cannot supply it is the fatal run-time error lsAllocError.
+bool lsInit(LongString& H, std::uint16_t Cap, std::source_location where = std::source_location::current());
+void lsDispose(LongString& H);  // releases the record (null does nothing); H becomes null
+std::uint16_t lsLength(LongString A);
+void lsTransfer(LongString A, LongString B);  // B := A, cut at B's capacity
+void lsStr2LongString(ShortString S, LongString A);  // a null A is ignored
+LongString lsStr2LongStringF(ShortString S);
+ShortString lsLongString2Str(LongString A);  // the first 255 characters at most
+lsCompResult lsComp(LongString A, LongString B);  // unsigned codes; a prefix sorts first
+
+// ---- The ring of temporaries (ring.cpp) ----
+
+// Function forms take their results from a ring of RingSize slots (a build
+// setting, TEXTMODES_RING_SIZE, 25 by default, at most MaxRingSize). Taking a
+// temporary releases the record its slot held, so a temporary stays valid until
+// RingSize further temporaries have been taken. Callers never release them.
+inline constexpr std::uint8_t MaxRingSize = 100;
+extern const std::uint8_t& RingSize;
+// The module's start-up step: lowers a RingSize above 100 (with two console
+// lines saying so) and clears the ring. Registered below for every program.
+void lsStartUp();
+// The ring as it stands, for inspection: the handle in slot i (0 to 99), and the
+// slot used last (-1 before the first temporary).
+LongString lsRingSlot(int i);
+int lsRingPosition();
+
+// ---- Search and count (search.cpp) ----
+// The pattern comes first in the position routines, second in the count routines.
+
+std::uint16_t lsPos(LongString P, LongString A);  // first occurrence of P in A, 0 if none or P empty
+std::uint16_t lsPosStr(ShortString S, LongString A);
+std::uint16_t lsPosUC(LongString P, LongString A);
+std::uint16_t lsPosStrUC(ShortString S, LongString A);
+std::uint16_t lsCount(LongString A, LongString P);  // occurrences left to right, without overlap
+std::uint16_t lsCountStr(LongString A, ShortString S);
+std::uint16_t lsCountUC(LongString A, LongString P);
+
+// ---- Copy, delete, concatenate, insert (edit.cpp) ----
+// A Start or Pos of 0 counts as 1; a Pos beyond A's length + 1 appends.
+
+void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);  // null B ignored
+LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count);  // capacity Count
+void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);
+LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count);  // null when Start > length
+void lsConcat(LongString A, LongString B, LongString C);  // C := A + B
+LongString lsConcatF(LongString A, LongString B);  // cut at 65517
+void lsConcatStr(LongString A, ShortString S, LongString B);  // B unchanged when A + S exceeds 65517
+LongString lsConcatStrF(LongString A, ShortString S);
+void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C);  // B before position Pos
+LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos);
+void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C);
+LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos);
+
+// ---- Replace and delete every occurrence (replace.cpp) ----
+// Leftmost first, never overlapping; inserted text is not searched again.
+// Function forms return null when the result would exceed 65517 characters.
+
+void lsRepAll(LongString A, LongString P, LongString N, LongString B);
+LongString lsRepAllF(LongString A, LongString P, LongString N);
+void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B);
+LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2);
+void lsRepAllUC(LongString A, LongString P, LongString N, LongString B);
+LongString lsRepAllUCF(LongString A, LongString P, LongString N);
+void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B);
+LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2);
+void lsDelAll(LongString A, LongString P, LongString B);
+LongString lsDelAllF(LongString A, LongString P);
+void lsDelAllStr(LongString A, ShortString S, LongString B);
+LongString lsDelAllStrF(LongString A, ShortString S);
+
+// ---- Fill, pad and centre (pad.cpp) ----
+// A width above the destination's capacity is lowered to it; a text longer than
+// the width keeps its first characters.
+
+void lsCharStr(char Ch, std::uint16_t Len, LongString A);  // Len copies of Ch
+LongString lsCharStrF(char Ch, std::uint16_t Len);
+void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the right
+void lsPad(LongString A, std::uint16_t Len, LongString B);
+void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the left (1 temporary)
+LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len);
+void lsLeftPad(LongString A, std::uint16_t Len, LongString B);
+LongString lsLeftPadF(LongString A, std::uint16_t Len);
+// Centred, an odd fill character on the left; a width above B's capacity leaves a plain copy.
+void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B);
+LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len);
+void lsCenter(LongString A, std::uint16_t Len, LongString B);
+LongString lsCenterF(LongString A, std::uint16_t Len);
+
+// ---- Trim (trim.cpp) ----
+// Plain trimming removes codes up to lsBlank's; the Set forms remove members of CS.
+// A text made only of such characters keeps them under TrimLead, becomes empty otherwise.
+
+void lsTrimLead(LongString A, LongString B);
+LongString lsTrimLeadF(LongString A);
+void lsTrimTrail(LongString A, LongString B);
+LongString lsTrimTrailF(LongString A);
+void lsTrim(LongString A, LongString B);  // both ends (1 temporary)
+LongString lsTrimF(LongString A);
+void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B);
+LongString lsTrimLeadSetF(LongString A, const CharSet& CS);
+void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B);
+LongString lsTrimTrailSetF(LongString A, const CharSet& CS);
+void lsTrimSet(LongString A, const CharSet& CS, LongString B);  // both ends (1 temporary)
+LongString lsTrimSetF(LongString A, const CharSet& CS);
+
+// ---- Case (case.cpp) ----
+
+void lsUpcase(LongString A, LongString B);  // code page 437 upper case
+LongString lsUpcaseF(LongString A);
+void lsLocase(LongString A, LongString B);  // code page 437 lower case
+LongString lsLocaseF(LongString A);
+
+// ---- Text I/O with a latched result (textio.cpp) ----
+// While checking is on (the default) an I/O error stops the program at once;
+// while it is off the code waits in lsIoStatus until lsIoResult fetches it, and
+// the next lsReadLn or lsWriteLn stops the program if it was never fetched.
+
+void lsIoCheckOn();
+void lsIoCheckOff();
+std::uint16_t lsIoResult();  // lsIoStatus, which is then cleared
+// One line of any length into A (cut at its capacity; the rest of the line is skipped).
+void lsReadLn(pf::TextFile& F, LongString A, std::source_location where = std::source_location::current());
+// A as one line, in chunks of 255 characters, the file flushed after each.
+void lsWriteLn(pf::TextFile& F, LongString A, std::source_location where = std::source_location::current());
+
+// ---- Words (getnext.cpp) ----
+
+// Removes the next word (delimiters lsDelimSet) from A and returns its first 255 characters.
+ShortString lsGetNext(LongString A);
+
+inline const pf::StartupStep longStringStartup{pf::kStartModule, lsStartUp};

@@ -1,0 +1,65 @@
+#include <algorithm>
+
+#include "modules/longstring/internal.h"
+#include "platform/memblock.h"
+
+using lsi::u16;
+
+void lsCharStr(char Ch, std::uint16_t Len, LongString A) {
+    std::uint16_t n = std::min(Len, A->capacity);
+    pf::memFill(A->chars(), n, static_cast<std::uint8_t>(Ch));
+    A->length = n;
+}
+
+LongString lsCharStrF(char Ch, std::uint16_t Len) {
+    return lsi::intoTemp(Len, [&](LongString t) { lsCharStr(Ch, Len, t); });
+}
+
+void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
+    std::uint16_t w = std::min(Len, B->capacity);
+    std::uint16_t k = std::min(A->length, w);
+    pf::memMove(A->chars(), B->chars(), k);
+    pf::memFill(B->chars() + k, w - k, static_cast<std::uint8_t>(Ch));
+    B->length = w;
+}
+
+void lsPad(LongString A, std::uint16_t Len, LongString B) { lsPadCh(A, lsBlank, Len, B); }
+
+// The padded text is built in a ring temporary, which makes it safe for B to be A.
+void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
+    std::uint16_t w = std::min(Len, B->capacity);
+    LongString work = lsi::takeTemp(w);
+    std::uint16_t k = std::min(A->length, w);
+    pf::memFill(work->chars(), w - k, static_cast<std::uint8_t>(Ch));
+    pf::memMove(A->chars(), work->chars() + (w - k), k);
+    work->length = w;
+    lsTransfer(work, B);
+}
+
+LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len) {
+    return lsi::intoTemp(Len, [&](LongString t) { lsLeftPadCh(A, Ch, Len, t); });
+}
+
+void lsLeftPad(LongString A, std::uint16_t Len, LongString B) { lsLeftPadCh(A, lsBlank, Len, B); }
+LongString lsLeftPadF(LongString A, std::uint16_t Len) { return lsLeftPadChF(A, lsBlank, Len); }
+
+// A width beyond B's capacity leaves B a plain copy of A; a width below A's
+// length cuts it. Otherwise the text is padded on the left to
+// Len - (Len - length) div 2, then on the right to Len.
+void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B) {
+    lsTransfer(A, B);
+    if (Len > B->capacity) return;
+    if (Len < B->length) {
+        B->length = Len;
+        return;
+    }
+    lsLeftPadCh(B, Ch, u16(Len - (Len - B->length) / 2), B);
+    lsPadCh(B, Ch, Len, B);
+}
+
+LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len) {
+    return lsi::intoTemp(Len, [&](LongString t) { lsCenterCh(A, Ch, Len, t); });
+}
+
+void lsCenter(LongString A, std::uint16_t Len, LongString B) { lsCenterCh(A, lsBlank, Len, B); }
+LongString lsCenterF(LongString A, std::uint16_t Len) { return lsCenterChF(A, lsBlank, Len); }

@@ -1,0 +1,413 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/heap.h"
+#include "platform/renderer.h"
+
+namespace pf {
+
+FrameChars frameChars = kDoubleLineFrame;
+std::uint8_t textAttr = 7;
+
+namespace {
+
+constexpr Cell kBlank{' ', 7};
+
+struct Rect {
+    int x1, y1, x2, y2;
+    bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+struct Screen {
+    bool ready = false;
+    bool owned = false;                // the kit draws on the terminal (or, headless, on the cells)
+    int width = 80, height = 25;
+    std::vector<Cell> cells;
+    std::vector<std::uint8_t> dirty;   // rows changed since they were last drawn
+    Rect window{1, 1, 80, 25};         // the current window
+    int x = 1, y = 1;                  // the cursor, absolute
+    bool hidden = false;
+    WindowRec* top = nullptr;          // the stack of shown windows
+};
+
+Screen scr;
+
+void consoleSink(std::string_view text);
+void showChanges();
+
+Screen& screen() {
+    if (!scr.ready) {
+        scr.ready = true;
+        int w = 80, h = 25;
+        if (internal::termSize(w, h)) {
+            w = std::clamp(w, 1, 255);
+            h = std::clamp(h, 1, 255);
+        }
+        scr.width = w;
+        scr.height = h;
+        scr.cells.assign(static_cast<std::size_t>(w) * h, kBlank);
+        scr.dirty.assign(static_cast<std::size_t>(h), 0);
+        scr.window = {1, 1, w, h};
+    }
+    return scr;
+}
+
+Rect wholeScreen() { return {1, 1, screen().width, screen().height}; }
+
+bool onScreen(const Rect& r) {
+    return r.x1 >= 1 && r.y1 >= 1 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= screen().width &&
+           r.y2 <= screen().height;
+}
+
+Cell& cellAt(int x, int y) { return scr.cells[static_cast<std::size_t>(y - 1) * scr.width + (x - 1)]; }
+
+// Before the first change the kit takes the screen over: from then on it is
+// drawn on the terminal and console text is written on it.
+void own() {
+    Screen& s = screen();
+    if (s.owned) return;
+    s.owned = true;
+    std::fill(s.cells.begin(), s.cells.end(), kBlank);
+    std::fill(s.dirty.begin(), s.dirty.end(), 0);
+    internal::termTakeOver(s.width, s.height);
+    conSetSink(consoleSink);
+    conSetBeforeRead(showChanges);
+}
+
+// The terminal shows again what it showed before the kit took it over.
+void giveBack() {
+    if (!scr.owned) return;
+    scr.owned = false;
+    conSetSink(nullptr);
+    conSetBeforeRead(nullptr);
+    internal::termRelease();
+    std::fill(scr.cells.begin(), scr.cells.end(), kBlank);
+    std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
+}
+
+void put(int x, int y, Cell c) {
+    cellAt(x, y) = c;
+    scr.dirty[y - 1] = 1;
+}
+
+// Shows the changes on the terminal: the changed rows, the cursor's place
+// and visibility. Run before each wait for a key, so that a run of changes
+// (a window erased and its picture put back, say) reaches the terminal as
+// its net effect only.
+void showChanges() {
+    if (scr.owned) internal::termPresent(scr.cells, scr.width, scr.dirty, scr.x, scr.y, !scr.hidden);
+    std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
+}
+
+void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t attr) {
+    own();
+    for (char c : text) {
+        if (x > right) break;
+        put(x++, y, Cell{static_cast<std::uint8_t>(c), attr});
+    }
+}
+
+void fill(const Rect& r, Cell c) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x) put(x, y, c);
+}
+
+// Console text while the kit owns the screen: written at the cursor in the
+// text attribute, wrapping and scrolling within the current window.
+void newLine() {
+    Rect& w = scr.window;
+    scr.x = w.x1;
+    if (scr.y < w.y2) {
+        ++scr.y;
+        return;
+    }
+    for (int y = w.y1; y < w.y2; ++y)
+        for (int x = w.x1; x <= w.x2; ++x) put(x, y, cellAt(x, y + 1));
+    for (int x = w.x1; x <= w.x2; ++x) put(x, w.y2, Cell{' ', textAttr});
+}
+
+void consoleSink(std::string_view text) {
+    Rect& w = scr.window;
+    for (char ch : text) {
+        switch (ch) {
+            case '\a': conWriteRaw("\a"); break;
+            case '\r': scr.x = w.x1; break;
+            case '\n': newLine(); break;
+            case '\b':
+                if (scr.x > w.x1) --scr.x;
+                break;
+            default:
+                if (scr.x > w.x2) newLine();
+                put(scr.x++, scr.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Saving and restoring rectangles ----
+
+// One block for the record and the row table, one block per row of cells,
+// so that a save of any screen up to 255 by 255 fits the heap's block size.
+struct ScreenSave {
+    Rect area;
+    bool beforeTakeOver;   // taken while the terminal still showed its own screen
+    Cell** rows;
+};
+
+namespace {
+
+void releaseSave(ScreenSave*& save) {
+    if (save == nullptr) return;
+    for (int r = 0; r <= save->area.y2 - save->area.y1; ++r) heapFree(save->rows[r]);
+    heapFree(save);
+}
+
+}  // namespace
+
+ScreenSave* saveRect(int x1, int y1, int x2, int y2) {
+    Rect area{x1, y1, x2, y2};
+    if (!onScreen(area)) return nullptr;
+    int rows = y2 - y1 + 1, cols = x2 - x1 + 1;
+    void* block = heapAlloc(static_cast<std::uint32_t>(sizeof(ScreenSave) + rows * sizeof(Cell*)));
+    if (block == nullptr) return nullptr;
+    auto* save = static_cast<ScreenSave*>(block);
+    save->area = area;
+    save->beforeTakeOver = !scr.owned;
+    save->rows = reinterpret_cast<Cell**>(static_cast<char*>(block) + sizeof(ScreenSave));
+    std::fill_n(save->rows, rows, nullptr);
+    for (int r = 0; r < rows; ++r) {
+        save->rows[r] = static_cast<Cell*>(heapAlloc(static_cast<std::uint32_t>(cols * sizeof(Cell))));
+        if (save->rows[r] == nullptr) {
+            releaseSave(save);
+            return nullptr;
+        }
+        std::copy_n(&cellAt(x1, y1 + r), cols, save->rows[r]);
+    }
+    return save;
+}
+
+void restoreRect(ScreenSave*& save) {
+    if (save == nullptr) return;
+    const Rect& a = save->area;
+    bool whole = a.x1 == 1 && a.y1 == 1 && a.x2 == scr.width && a.y2 == scr.height;
+    if (save->beforeTakeOver && whole) {
+        giveBack();   // the whole screen as it was before the kit drew on it
+    } else {
+        own();
+        for (int r = 0; r <= a.y2 - a.y1; ++r)
+            for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, save->rows[r][c]);
+    }
+    releaseSave(save);
+}
+
+// ---- Windows ----
+
+struct WindowRec {
+    Rect frame;          // the whole rectangle, frame included
+    Rect interior;
+    bool framed, clearWhenShown, keepContents;
+    std::uint8_t winAttr, frameAttr, headerAttr;
+    FrameChars chars;
+    ShortString header;
+    bool shown;
+    ScreenSave* under;       // what the window covers, while shown
+    ScreenSave* contents;    // the interior kept when erased
+    WindowRec* below;        // the window shown before this one
+    Rect prevWindow;         // the state before it was shown
+    int prevX, prevY;
+    bool prevHidden;
+    std::uint8_t prevAttr;
+};
+
+WindowRec* MakeWindow(int left, int top, int right, int bottom, bool framed, bool clearWhenShown,
+                      bool keepContents, std::uint8_t winAttr, std::uint8_t frameAttr, std::uint8_t headerAttr,
+                      const ShortString& header) {
+    Rect frame{left, top, right, bottom};
+    Rect interior = framed ? Rect{left + 1, top + 1, right - 1, bottom - 1} : frame;
+    if (!onScreen(frame) || interior.x1 > interior.x2 || interior.y1 > interior.y2) return nullptr;
+    void* block = heapAlloc(sizeof(WindowRec));
+    if (block == nullptr) return nullptr;
+    auto* w = new (block) WindowRec{};
+    w->frame = frame;
+    w->interior = interior;
+    w->framed = framed;
+    w->clearWhenShown = clearWhenShown;
+    w->keepContents = keepContents;
+    w->winAttr = winAttr;
+    w->frameAttr = frameAttr;
+    w->headerAttr = headerAttr;
+    w->chars = frameChars;
+    w->header = header;
+    return w;
+}
+
+bool DisplayWindow(WindowRec* w) {
+    if (w == nullptr || w->shown) return false;
+    const Rect& f = w->frame;
+    w->under = saveRect(f.x1, f.y1, f.x2, f.y2);
+    if (w->under == nullptr) return false;
+    own();
+    if (w->framed) {
+        const FrameChars& c = w->chars;
+        Cell h{c[4], w->frameAttr}, v{c[5], w->frameAttr};
+        fill({f.x1 + 1, f.y1, f.x2 - 1, f.y1}, h);
+        fill({f.x1 + 1, f.y2, f.x2 - 1, f.y2}, h);
+        fill({f.x1, f.y1 + 1, f.x1, f.y2 - 1}, v);
+        fill({f.x2, f.y1 + 1, f.x2, f.y2 - 1}, v);
+        put(f.x1, f.y1, {c[0], w->frameAttr});
+        put(f.x1, f.y2, {c[1], w->frameAttr});
+        put(f.x2, f.y1, {c[2], w->frameAttr});
+        put(f.x2, f.y2, {c[3], w->frameAttr});
+        int width = w->interior.x2 - w->interior.x1 + 1;
+        std::string_view title = w->header.view().substr(0, static_cast<std::size_t>(width));
+        int x = w->interior.x1 + (width - static_cast<int>(title.size())) / 2;
+        for (char ch : title) put(x++, f.y1, {static_cast<std::uint8_t>(ch), w->headerAttr});
+    }
+    if (w->contents != nullptr) {
+        ScreenSave*& kept = w->contents;
+        const Rect& a = kept->area;
+        for (int r = 0; r <= a.y2 - a.y1; ++r)
+            for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, kept->rows[r][c]);
+        releaseSave(kept);
+    } else if (w->clearWhenShown) {
+        fill(w->interior, {' ', w->winAttr});
+    }
+    w->prevWindow = scr.window;
+    w->prevX = scr.x;
+    w->prevY = scr.y;
+    w->prevHidden = scr.hidden;
+    w->prevAttr = textAttr;
+    scr.window = w->interior;
+    scr.x = w->interior.x1;
+    scr.y = w->interior.y1;
+    textAttr = w->winAttr;
+    w->below = scr.top;
+    w->shown = true;
+    scr.top = w;
+    return true;
+}
+
+WindowRec* eraseTopWindow() {
+    WindowRec* w = scr.top;
+    if (w == nullptr) return nullptr;
+    if (w->keepContents && w->contents == nullptr) {
+        const Rect& i = w->interior;
+        w->contents = saveRect(i.x1, i.y1, i.x2, i.y2);   // none when memory is short: shown cleared next time
+    }
+    scr.top = w->below;
+    w->below = nullptr;
+    w->shown = false;
+    scr.window = w->prevWindow;
+    scr.x = w->prevX;
+    scr.y = w->prevY;
+    scr.hidden = w->prevHidden;
+    textAttr = w->prevAttr;
+    restoreRect(w->under);
+    return w;
+}
+
+void disposeWindow(WindowRec*& w) {
+    if (w == nullptr) return;
+    if (w->shown)
+        while (scr.top != nullptr && eraseTopWindow() != w) {}
+    releaseSave(w->contents);
+    heapFree(w);
+}
+
+// ---- The screen, the cursor and the text attribute ----
+
+std::uint8_t screenWidth() { return static_cast<std::uint8_t>(screen().width); }
+std::uint8_t screenHeight() { return static_cast<std::uint8_t>(screen().height); }
+
+Cell screenCell(int x, int y) {
+    if (!wholeScreen().contains(x, y)) return kBlank;
+    return cellAt(x, y);
+}
+
+void clrScr() {
+    screen();
+    own();
+    fill(scr.window, {' ', textAttr});
+    scr.x = scr.window.x1;
+    scr.y = scr.window.y1;
+}
+
+void gotoXYAbs(int x, int y) {
+    if (!wholeScreen().contains(x, y)) return;
+    scr.x = x;
+    scr.y = y;
+}
+
+void whereXYAbs(int& x, int& y) {
+    screen();
+    x = scr.x;
+    y = scr.y;
+}
+
+void gotoXY(int x, int y) {
+    screen();
+    int ax = scr.window.x1 + x - 1, ay = scr.window.y1 + y - 1;
+    if (scr.window.contains(ax, ay)) gotoXYAbs(ax, ay);
+}
+
+int whereX() { return screen().x - scr.window.x1 + 1; }
+int whereY() { return screen().y - scr.window.y1 + 1; }
+
+void writeAt(std::string_view text, int row, int col, std::uint8_t attr) {
+    if (!wholeScreen().contains(col, row)) return;
+    writeClipped(text, col, row, scr.width, attr);
+}
+
+void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr) {
+    screen();
+    const Rect& w = scr.window;
+    int x = w.x1 + col - 1, y = w.y1 + row - 1;
+    if (!w.contains(x, y)) return;
+    writeClipped(text, x, y, w.x2, attr);
+}
+
+std::uint8_t attrAtCursor() {
+    screen();
+    return cellAt(scr.x, scr.y).attr;
+}
+
+void hideCursor() {
+    screen().hidden = true;
+}
+
+void normalCursor() {
+    screen().hidden = false;
+}
+
+bool cursorVisible() { return !screen().hidden; }
+
+// ---- The yes-or-no question ----
+
+bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool defaultYes) {
+    ShortString text(prompt);
+    text += defaultYes ? "[Y]" : "[N]";
+    writeAt(text.view(), row, col, attr);
+    int x, y;
+    whereXYAbs(x, y);
+    gotoXYAbs(col + static_cast<int>(text.size()), row);   // the cursor where the answer goes
+    bool yes = defaultYes;
+    for (;;) {
+        std::uint16_t key = conReadKeyWord();
+        std::uint8_t c = upCase(static_cast<std::uint8_t>(key & 0xFF));
+        if (c == 'Y' || c == 'N') {
+            yes = c == 'Y';
+            break;
+        }
+        if (c == '\r') break;
+    }
+    gotoXYAbs(x, y);
+    return yes;
+}
+
+}  // namespace pf
