@@ -310,6 +310,15 @@ void caseSections() {
     pause();
 }
 
+// lsDeleteF(C, lsPosStr('A', C), 26). It gives no record when the start lies
+// beyond the text, which happens only when C is empty (a data file whose first
+// line is empty, or an empty file): nothing is then deleted from nothing, and
+// the result is shown and compared as the empty string it stands for.
+LongString deletedAlphabet() {
+    LongString d = lsDeleteF(C, lsPosStr("A", C), 26);
+    return d != nullptr ? d : lsStr2LongStringF(ShortString());
+}
+
 void copyInsertDeleteSections() {
     heading("COPY TEST");
     line("Copy first upper case alphabet from the following string.");
@@ -337,8 +346,8 @@ void copyInsertDeleteSections() {
     heading("DELETE TEST");
     line("Delete the inserted upper case alphabet from the above.");
     line("   This should return the LongString to its original form.");
-    show(lsDeleteF(C, lsPosStr("A", C), 26));
-    showComparison(A, "A", lsDeleteF(C, lsPosStr("A", C), 26), "lsDeleteF(C, lsPosStr('A', C), 26)");
+    show(deletedAlphabet());
+    showComparison(A, "A", deletedAlphabet(), "lsDeleteF(C, lsPosStr('A', C), 26)");
     pause();
 }
 

@@ -147,6 +147,20 @@ class Redirected(unittest.TestCase):
         assert_same_report(self, run.text, head + ["", "", COMPARISONS[14], "",
                                                    "GETNEXT TEST, DOING A WORD WRAP ON THE ABOVE.", " "] + tail)
 
+    def test_data_with_an_empty_first_line_runs_to_the_end(self):
+        # The delete section then deletes from an empty string, for which the
+        # function form gives no record: it shows and compares as empty.
+        for data in (b"", b"\n", b"\nWhen the file starts with an empty line\nthe rest\n"):
+            with self.subTest(data=data):
+                run = run_program("weaver", files={"WEAVER.DAT": data}, env=CLOCK)
+                self.assertEqual(run.rc, 104, run.stderr)
+                lines = run.text.split("\n")
+                delete = lines.index("DELETE TEST")
+                self.assertEqual(lines[delete + 3:delete + 6], ["", "", COMPARISONS[13]])
+                self.assertIn("Files compare OK.", lines)
+                self.assertRegex(run.text, r"\nRuntime error 104 at \S+\.\n$")
+                self.assertEqual(run.files(), ["WEAVER.DAT"])
+
     def test_shipped_data_file_serves_every_section(self):
         data = data_bytes()
         self.assertTrue(data.endswith(b"\n") and b"\r" not in data, "LF line ends, the last line ended too")
