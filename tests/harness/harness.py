@@ -106,6 +106,17 @@ def run_program(name, args=(), stdin=b"", files=None, env=None, timeout=120, fol
     return Run(folder, proc)
 
 
+def run_without_stdout(name, args=(), files=None, env=None, timeout=60, folder=None):
+    """Runs a built program with standard output closed and no terminal; the
+    console then falls back to standard error, which the result holds."""
+    exe = program(name)
+    folder = folder or scratch_folder(name, files)
+    proc = subprocess.run([exe, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          cwd=folder, env=base_env(env), timeout=timeout, start_new_session=True,
+                          preexec_fn=lambda: os.close(1))
+    return Run(folder, proc)
+
+
 def compare_text(actual, expected_path, ignore=()):
     """None when `actual` matches the expected file line by line, else a message.
     Each regex in `ignore` is applied to both sides of every line before comparing."""

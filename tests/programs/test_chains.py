@@ -2,11 +2,10 @@
 introduction and pauses on a terminal, and the failure paths under a capped heap."""
 import os
 import re
-import subprocess
 import time
 import unittest
 
-from harness import SOURCE, Pty, base_env, compare_text, program, run_program, scratch_folder
+from harness import SOURCE, Pty, compare_text, run_program, run_without_stdout
 
 EXPECTED = os.path.join(SOURCE, "tests", "programs", "expected", "chains.out")
 INTRO = ("This program produces extensive output, which you may wish\n"
@@ -52,11 +51,9 @@ class Redirected(unittest.TestCase):
         self.assertEqual(figures[2], figures[3])
 
     def test_closed_standard_output(self):
-        exe = program("chains")
-        proc = subprocess.run(f"exec '{exe}' >&-", shell=True, cwd=scratch_folder("chains"), env=base_env(),
-                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, start_new_session=True, timeout=60)
-        self.assertEqual(proc.returncode, 1)
-        self.assertIn(b"Can't open console device.", proc.stderr)
+        run = run_without_stdout("chains")
+        self.assertEqual(run.rc, 1)
+        self.assertEqual(run.stderr, b"Can't open console device.\n")
 
 
 class ShortHeap(unittest.TestCase):

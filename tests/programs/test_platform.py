@@ -6,7 +6,7 @@ import subprocess
 import time
 import unittest
 
-from harness import BIN, Pty, base_env, program, run_program, scratch_folder
+from harness import Pty, base_env, program, run_program, run_without_stdout
 
 
 def codes(text):
@@ -26,12 +26,9 @@ class FatalError(unittest.TestCase):
         self.assertRegex(run.text, r"^pending text without a line end\nRuntime error 104 at platform_probe\.cpp:\d+\.\n$")
 
     def test_closed_standard_output(self):
-        exe = program("platform_probe")
-        folder = scratch_folder("probe")
-        proc = subprocess.run(f"exec '{exe}' console >&-", shell=True, cwd=folder, env=base_env(),
-                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, start_new_session=True, timeout=20)
-        self.assertEqual(proc.returncode, 1)
-        self.assertIn(b"Can't open console device.", proc.stderr)  # no terminal, no output: the last resort
+        run = run_without_stdout("platform_probe", ["console"])
+        self.assertEqual(run.rc, 1)
+        self.assertEqual(run.stderr, b"Can't open console device.\n")  # no terminal, no output: the last resort
 
     def test_command_tail(self):
         run = run_program("platform_probe", ["tail", "a", "b c", "x='y z'"])

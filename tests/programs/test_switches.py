@@ -2,10 +2,9 @@
 reading and releasing the list, or popping it when a file DoPop is there;
 the pauses when standard output is a terminal."""
 import os
-import subprocess
 import unittest
 
-from harness import SOURCE, Pty, base_env, compare_text, program, run_program, scratch_folder
+from harness import SOURCE, Pty, compare_text, run_program, run_without_stdout, scratch_folder
 
 EXPECTED = os.path.join(SOURCE, "tests", "programs", "expected")
 PAUSE = "Any key to continue..."
@@ -63,11 +62,9 @@ class Report(unittest.TestCase):
         self.assertIn(" " * 10 + "Name = " + "n" * 126, lines)
 
     def test_closed_standard_output(self):
-        exe = program("switches")
-        proc = subprocess.run(f"exec '{exe}' -a=5 >&-", shell=True, cwd=scratch_folder("switches"), env=base_env(),
-                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, start_new_session=True, timeout=20)
-        self.assertEqual(proc.returncode, 1)
-        self.assertIn(b"Can't open console device.", proc.stderr)
+        run = run_without_stdout("switches", ["-a=5"])
+        self.assertEqual(run.rc, 1)
+        self.assertEqual(run.stderr, b"Can't open console device.\n")
 
 
 class Terminal(unittest.TestCase):

@@ -6,10 +6,9 @@ import re
 import resource
 import signal
 import subprocess
-import time
 import unittest
 
-from harness import SOURCE, Pty, base_env, compare_text, program, run_program, scratch_folder
+from harness import SOURCE, Pty, base_env, compare_text, program, run_program, run_without_stdout, scratch_folder
 
 EXPECTED = os.path.join(SOURCE, "tests", "programs", "expected", "weaver.out")
 DATA = os.path.join(SOURCE, "programs", "weaver", "WEAVER.DAT")
@@ -239,12 +238,11 @@ class Failures(unittest.TestCase):
             self.assertEqual(f.read(), data_bytes()[:limit])
 
     def test_closed_standard_output_is_reported_on_the_console(self):
-        folder = scratch_folder("weaver", {"WEAVER.DAT": ("copy", DATA)})
-        proc = run_raw(folder, lambda: os.close(1))
-        self.assertEqual(proc.returncode, 1)
+        run = run_without_stdout("weaver", files={"WEAVER.DAT": ("copy", DATA)}, env=CLOCK)
+        self.assertEqual(run.rc, 1)
         # Without a terminal and without standard output the console falls back to handle 2.
-        self.assertEqual(proc.stderr, b"Can't open console device.\n")
-        self.assertEqual(os.listdir(folder), ["WEAVER.DAT"])
+        self.assertEqual(run.stderr, b"Can't open console device.\n")
+        self.assertEqual(run.files(), ["WEAVER.DAT"])
 
 
 class Console(unittest.TestCase):
