@@ -2,7 +2,11 @@
 // lets the user pick attributes one after another, writing a line in each
 // picked attribute that names it, until the user has had enough. At the end
 // the screen is put back and the free heap at start and end is reported.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <source_location>
+#include <string_view>
 
 #include "modules/colorpanel/colorpanel.h"
 #include "platform/console.h"
@@ -35,6 +39,25 @@ bool askTrueFalse(const char* question) {
     }
 }
 
+// Reads an answer line and takes the whole number it begins with (blanks
+// before it allowed); whatever follows the number after a blank is the rest
+// of the line and is discarded. No number there, or other characters run
+// into it ("12x"), or a number beyond 32 bits, is the fatal I/O error 106.
+std::int32_t readWholeNumber(std::source_location where = std::source_location::current()) {
+    const ShortString line = pf::conReadLine();
+    std::string_view word = line.view();
+    word.remove_prefix(std::min(word.find_first_not_of(" \t"), word.size()));
+    word = word.substr(0, word.find_first_of(" \t"));
+    std::string_view digits = word;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int32_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        (word.front() == '+' && digits.front() == '-'))
+        pf::runError(106, where);
+    return value;
+}
+
 std::uint8_t askCoordinate(const char* name, int largest) {
     pf::conWrite("     ");
     pf::conWrite(name);
@@ -42,7 +65,7 @@ std::uint8_t askCoordinate(const char* name, int largest) {
     pf::conWrite(pf::intStr(largest, 2));
     pf::conWrite(", 255]  ");
     pf::conWrite(kPromptEnd);
-    return static_cast<std::uint8_t>(pf::conReadInt());   // the low 8 bits
+    return static_cast<std::uint8_t>(readWholeNumber());   // the low 8 bits
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ class PaletteInTmux(unittest.TestCase):
 
     def test_erase_panel_skips_a_question_and_n_ends_without_the_bell_line(self):
         with Session("xterm-256color") as s:
-            s.answer_dialogue(row="3", col="200", erase_panel="t", wrap="f")
+            # An answer is the number it begins with: the rest of its line is discarded.
+            s.answer_dialogue(row=" 3 rows down", col="+200 columns across", erase_panel="t", wrap="f")
             s.wait_for("Color Panel")
             time.sleep(0.3)
             self.check_panel(s.cells(), 55, 3, 0x00)
@@ -418,9 +419,13 @@ class RedirectedRun(unittest.TestCase):
         self.assertIn("Total heap at end   = 524288", run.text)
 
     def test_non_numeric_column(self):
-        run = run_program("palette", stdin=b"5\n1x\n")
-        self.assertEqual(run.rc, 106)
-        self.assertRegex(run.text, r"Runtime error 106 at \S+:\d+\.\n$")
+        # Nothing, a number run together with other text, no number at all, too large a number.
+        for answer in (b"", b"1x", b"x 1", b"1.5", b"+-1", b"4294967296"):
+            with self.subTest(answer=answer):
+                run = run_program("palette", stdin=b"5 and the rest\n" + answer + b"\n")
+                self.assertEqual(run.rc, 106)
+                self.assertRegex(run.text, re.escape("Col coordinate [0..55, 255]  " + PROMPT_END) +
+                                 r"\nRuntime error 106 at \S+:\d+\.\n$")
 
     def test_end_of_input_in_a_question_or_in_the_panel(self):
         for stdin in (b"", b"0\n", b"0\n0\nf", b"0\n0\nft", b"0\n0\nttt\x1b[A"):
