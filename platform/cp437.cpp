@@ -75,6 +75,21 @@ void appendGlyphUtf8(std::string& out, std::uint8_t code) {
     putUtf8(out, code == 0 ? U' ' : kCp437ToUnicode[code]);
 }
 
+Utf8Char decodeUtf8(std::string_view bytes) {
+    auto b0 = static_cast<unsigned char>(bytes[0]);
+    if (b0 < 0x80) return {1, b0, true};
+    std::size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0) return {1, 0, false};
+    char32_t u = b0 & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if (k >= bytes.size()) return {0, 0, false};
+        auto b = static_cast<unsigned char>(bytes[k]);
+        if ((b & 0xC0) != 0x80) return {k, 0, false};
+        u = u << 6 | (b & 0x3F);
+    }
+    return {len, u, true};
+}
+
 int fromUnicode(char32_t u) {
     if (u < 0x80) return static_cast<int>(u);
     for (int c = 0x80; c < 256; ++c)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,5 +57,15 @@ void appendGlyphUtf8(std::string& out, std::uint8_t code);
 
 // The code page 437 code of a Unicode character, or -1 where it has none.
 int fromUnicode(char32_t u);
+
+// The UTF-8 character at the front of `bytes`: its length in bytes (1 to 4)
+// and value. `length` is 0 when the bytes stop inside the character; `valid`
+// is false for a stray or broken byte (then `length` bytes are to be skipped).
+struct Utf8Char {
+    std::size_t length;
+    char32_t value;
+    bool valid;
+};
+Utf8Char decodeUtf8(std::string_view bytes);
 
 }  // namespace pf

@@ -150,20 +150,14 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     if (b0 == 0x1B) return escape(bytes, moreMayCome);
     if (b0 < 0x80) return plainChar(b0, 1);
     // UTF-8: the character's code page 437 code.
-    std::size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 1;
-    if (len == 1) return {KeyDecode::Status::Nothing, 0, 1};  // a stray byte
-    if (bytes.size() < len) {
+    Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (u.length == 0) {  // cut off
         if (moreMayCome) return {KeyDecode::Status::NeedMore, 0, 0};
         return {KeyDecode::Status::Nothing, 0, bytes.size()};
     }
-    char32_t u = b0 & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((bytes[k] & 0xC0) != 0x80) return {KeyDecode::Status::Nothing, 0, k};
-        u = u << 6 | (bytes[k] & 0x3F);
-    }
-    int code = fromUnicode(u);
-    if (code < 0) return {KeyDecode::Status::Nothing, 0, len};
-    return plainChar(static_cast<std::uint8_t>(code), len);
+    int code = u.valid ? fromUnicode(u.value) : -1;
+    if (code < 0) return {KeyDecode::Status::Nothing, 0, u.length};
+    return plainChar(static_cast<std::uint8_t>(code), u.length);
 }
 
 }  // namespace pf

@@ -29,25 +29,16 @@ namespace {
 // their codes, like typed keys; any other byte stays as it is.
 std::string fromUtf8(std::string_view arg) {
     std::string out;
-    for (std::size_t i = 0; i < arg.size();) {
-        auto b0 = static_cast<unsigned char>(arg[i]);
-        std::size_t len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : 1;
-        if (len > 1 && i + len <= arg.size()) {
-            char32_t u = b0 & (len == 2 ? 0x1F : 0x0F);
-            bool ok = true;
-            for (std::size_t k = 1; k < len; ++k) {
-                auto b = static_cast<unsigned char>(arg[i + k]);
-                ok = ok && (b & 0xC0) == 0x80;
-                u = u << 6 | (b & 0x3F);
-            }
-            int code = ok ? fromUnicode(u) : -1;
-            if (code >= 0x80) {
-                out += static_cast<char>(code);
-                i += len;
-                continue;
-            }
+    while (!arg.empty()) {
+        Utf8Char u = decodeUtf8(arg);
+        int code = u.valid && u.length > 1 ? fromUnicode(u.value) : -1;
+        if (code >= 0x80) {
+            out += static_cast<char>(code);
+            arg.remove_prefix(u.length);
+        } else {
+            out += arg.front();
+            arg.remove_prefix(1);
         }
-        out += arg[i++];
     }
     return out;
 }
