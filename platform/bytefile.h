@@ -13,7 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string>
 #include <string_view>
 
@@ -39,7 +39,7 @@ struct ByteFile {
     std::uint32_t stamp = 0;
 };
 
-using Here = std::source_location;
+using Here = pf::CallSite;
 
 void Assign(ByteFile& f, std::string_view name);
 void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading

@@ -242,7 +242,7 @@ ShortString conReadLine() {
     }
 }
 
-std::int32_t conReadInt(std::source_location where) {
+std::int32_t conReadInt(pf::CallSite where) {
     ShortString line = conReadLine();
     std::string_view s = line.view();
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -15,7 +15,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string_view>
 
 #include "platform/types.h"
@@ -45,7 +45,7 @@ ShortString conReadLine();
 
 // Reads a line and takes one decimal integer from it (blanks around it allowed).
 // Anything else, or a number outside 32 bits, is the fatal run-time error 106.
-std::int32_t conReadInt(std::source_location where = std::source_location::current());
+std::int32_t conReadInt(pf::CallSite where = pf::CallSite::current());
 
 // Whether a handle (0, 1, 2 or any open descriptor) is a terminal.
 bool isConsole(int handle);

@@ -26,7 +26,7 @@ bool ioChecking() { return checking; }
 IoCheckOff::IoCheckOff() : was_(checking) { checking = false; }
 IoCheckOff::~IoCheckOff() { checking = was_; }
 
-void ioFail(int code, std::source_location where) {
+void ioFail(int code, pf::CallSite where) {
     pending = code;
     if (checking) {
         pending = 0;
@@ -34,7 +34,7 @@ void ioFail(int code, std::source_location where) {
     }
 }
 
-void ioFailErrno(int err, bool forWrite, std::source_location where) {
+void ioFailErrno(int err, bool forWrite, pf::CallSite where) {
     int code;
     switch (err) {
         case ENOENT: code = 2; break;
@@ -52,7 +52,7 @@ void ioFailErrno(int err, bool forWrite, std::source_location where) {
 
 namespace pf {
 
-void ioFailOpen(int err, const char* path, bool forWrite, std::source_location where) {
+void ioFailOpen(int err, const char* path, bool forWrite, pf::CallSite where) {
     if (err == ENOENT) {
         std::string folder(path);
         auto slash = folder.find_last_of('/');

@@ -11,7 +11,7 @@
 // 105 file not open for output, 106 invalid number.
 #pragma once
 
-#include <source_location>
+#include "platform/callsite.h"
 
 namespace pf {
 
@@ -36,9 +36,9 @@ private:
 // For the file operations: records a failure (and stops the program when
 // checking is on). ioFailErrno maps an OS error number; forWrite picks 101
 // rather than 100 for a device error.
-void ioFail(int code, std::source_location where);
-void ioFailErrno(int err, bool forWrite, std::source_location where);
+void ioFail(int code, pf::CallSite where);
+void ioFailErrno(int err, bool forWrite, pf::CallSite where);
 // A failed open of `path`: a missing folder on the way is 3, a missing file 2.
-void ioFailOpen(int err, const char* path, bool forWrite, std::source_location where);
+void ioFailOpen(int err, const char* path, bool forWrite, pf::CallSite where);
 
 }  // namespace pf

@@ -78,7 +78,7 @@ void halt(int code) {
     std::exit(code);
 }
 
-void runError(int code, std::source_location where) {
+void runError(int code, pf::CallSite where) {
     runExitSteps();
     std::string file = where.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);

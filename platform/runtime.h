@@ -1,7 +1,7 @@
 // The run time: start-up order, exit steps, halt and the fatal run-time error.
 #pragma once
 
-#include <source_location>
+#include "platform/callsite.h"
 
 namespace pf {
 
@@ -27,6 +27,6 @@ void onExit(void (*step)());
 
 // The fatal run-time error: pending output flushed, then the line
 // "Runtime error NNN at <file>:<line>." on standard output, exit code N.
-[[noreturn]] void runError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void runError(int code, pf::CallSite where = pf::CallSite::current());
 
 }  // namespace pf

@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string>
 #include <string_view>
 
@@ -47,7 +47,7 @@ struct TextFile {
     TextFile* next = nullptr;
 };
 
-using Here = std::source_location;
+using Here = pf::CallSite;
 
 void Assign(TextFile& f, std::string_view name);
 void AssignStdOut(TextFile& f);   // standard output, handle 1

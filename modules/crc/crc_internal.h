@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 
 #include "modules/crc/crc.h"
 #include "platform/bytefile.h"
@@ -73,11 +73,11 @@ struct CrcSource {
 
 // Binds, saves and clears the attributes, opens for reading; a failed open is fatal.
 void crcOpenSource(CrcSource& src, const ShortString& name,
-                   std::source_location where = std::source_location::current());
+                   pf::CallSite where = pf::CallSite::current());
 // Reads the next block into CrcBuffer; a read failure is fatal. The count read.
-std::uint16_t crcReadBlock(CrcSource& src, std::source_location where = std::source_location::current());
+std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where = pf::CallSite::current());
 // Closes the source (a failure is fatal) and puts its attributes back.
-void crcCloseSource(CrcSource& src, std::source_location where = std::source_location::current());
+void crcCloseSource(CrcSource& src, pf::CallSite where = pf::CallSite::current());
 // The pending I/O result, if any, as the fatal run-time error, with the open
 // source's attributes put back first.
-void crcCheckIo(std::source_location where = std::source_location::current());
+void crcCheckIo(pf::CallSite where = pf::CallSite::current());

@@ -20,14 +20,14 @@ void restoreAttributes() {
 
 }  // namespace
 
-void crcCheckIo(std::source_location where) {
+void crcCheckIo(pf::CallSite where) {
     if (int code = pf::ioResult()) {
         restoreAttributes();
         pf::runError(code, where);
     }
 }
 
-void crcOpenSource(CrcSource& src, const ShortString& name, std::source_location where) {
+void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where) {
     // Also on a signal or any other way out while the source is open.
     static const bool registered = (pf::onExit(restoreAttributes), true);
     (void)registered;
@@ -43,7 +43,7 @@ void crcOpenSource(CrcSource& src, const ShortString& name, std::source_location
     crcCheckIo(where);
 }
 
-std::uint16_t crcReadBlock(CrcSource& src, std::source_location where) {
+std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where) {
     pf::IoCheckOff off;
     std::size_t got = 0;
     pf::BlockRead(src.file, CrcBuffer.data(), CrcBuffer.size(), &got);
@@ -51,7 +51,7 @@ std::uint16_t crcReadBlock(CrcSource& src, std::source_location where) {
     return static_cast<std::uint16_t>(got);
 }
 
-void crcCloseSource(CrcSource& src, std::source_location where) {
+void crcCloseSource(CrcSource& src, pf::CallSite where) {
     {
         pf::IoCheckOff off;
         pf::Close(src.file);

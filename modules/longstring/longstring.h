@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string_view>
 
 #include "platform/runtime.h"
@@ -47,7 +47,7 @@ extern const std::uint16_t& lsIoStatus;    // latched result of the last text I/
 
 // Makes a record of capacity Cap (at most 65517; above that false and H unchanged).
 // A heap that cannot supply it is the fatal run-time error lsAllocError.
-bool lsInit(LongString& H, std::uint16_t Cap, std::source_location where = std::source_location::current());
+bool lsInit(LongString& H, std::uint16_t Cap, pf::CallSite where = pf::CallSite::current());
 void lsDispose(LongString& H);  // releases the record (null does nothing); H becomes null
 std::uint16_t lsLength(LongString A);
 void lsTransfer(LongString A, LongString B);  // B := A, cut at B's capacity
@@ -167,9 +167,9 @@ void lsIoCheckOn();
 void lsIoCheckOff();
 std::uint16_t lsIoResult();  // lsIoStatus, which is then cleared
 // One line of any length into A (cut at its capacity; the rest of the line is skipped).
-void lsReadLn(pf::TextFile& F, LongString A, std::source_location where = std::source_location::current());
+void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where = pf::CallSite::current());
 // A as one line, in chunks of 255 characters, the file flushed after each.
-void lsWriteLn(pf::TextFile& F, LongString A, std::source_location where = std::source_location::current());
+void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where = pf::CallSite::current());
 
 // ---- Words (getnext.cpp) ----
 

@@ -14,7 +14,7 @@ std::uint16_t allocError = 250;
 const std::uint16_t& lsAllocError = lsi::allocError;
 
 // The record is placed at the start of its block; the characters follow it.
-bool lsInit(LongString& H, std::uint16_t Cap, std::source_location where) {
+bool lsInit(LongString& H, std::uint16_t Cap, pf::CallSite where) {
     if (Cap > lsMaxLength) return false;
     void* block = pf::heapAlloc(Cap + 4u);
     if (block == nullptr) pf::runError(lsAllocError, where);

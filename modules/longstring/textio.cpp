@@ -12,14 +12,14 @@ constexpr std::uint16_t kChunk = 255;
 
 // An error latched by an earlier call and never fetched stops the program
 // before this call touches its file or string.
-void pendingCheck(std::source_location where) {
+void pendingCheck(pf::CallSite where) {
     if (status != 0) pf::runError(status, where);
 }
 
 // Takes over the platform's pending result (which clears it). The first error
 // of a call stays latched: a later step that succeeds (the flush after a
 // failed write) does not wipe it. True while no error is latched.
-bool latch(std::source_location where) {
+bool latch(pf::CallSite where) {
     int result = pf::ioResult();
     if (status == 0) status = static_cast<std::uint16_t>(result);
     if (checking && status != 0) pf::runError(status, where);
@@ -50,7 +50,7 @@ std::uint16_t lsIoResult() {
     return r;
 }
 
-void lsReadLn(pf::TextFile& F, LongString A, std::source_location where) {
+void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;  // the module decides itself whether an error stops the program
     A->length = 0;
@@ -63,7 +63,7 @@ void lsReadLn(pf::TextFile& F, LongString A, std::source_location where) {
     latch(where);
 }
 
-void lsWriteLn(pf::TextFile& F, LongString A, std::source_location where) {
+void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;
     LongString w = lsi::scratchCopy(A, A->length);

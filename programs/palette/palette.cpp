@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string_view>
 
 #include "modules/colorpanel/colorpanel.h"
@@ -43,7 +43,7 @@ bool askTrueFalse(const char* question) {
 // before it allowed); whatever follows the number after a blank is the rest
 // of the line and is discarded. No number there, or other characters run
 // into it ("12x"), or a number beyond 32 bits, is the fatal I/O error 106.
-std::int32_t readWholeNumber(std::source_location where = std::source_location::current()) {
+std::int32_t readWholeNumber(pf::CallSite where = pf::CallSite::current()) {
     const ShortString line = pf::conReadLine();
     std::string_view word = line.view();
     word.remove_prefix(std::min(word.find_first_not_of(" \t"), word.size()));

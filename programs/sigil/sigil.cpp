@@ -4,7 +4,7 @@
 // takes that copy's CRC with CrcCalc, shows the three CRCs and offers to delete
 // the copies.
 #include <cstdint>
-#include <source_location>
+#include "platform/callsite.h"
 #include <string_view>
 
 #include "modules/crc/crc.h"
@@ -32,22 +32,22 @@ char ch;
 // Console output; text that could not be written (a full disk when the console
 // is a redirected standard output) is the fatal I/O error 101, like any other
 // failed write.
-void write(std::string_view text, std::source_location where = std::source_location::current()) {
+void write(std::string_view text, pf::CallSite where = pf::CallSite::current()) {
     pf::conWrite(text);
     if (pf::conOutputLost()) pf::runError(101, where);
 }
 
-void writeLn(std::string_view text = {}, std::source_location where = std::source_location::current()) {
+void writeLn(std::string_view text = {}, pf::CallSite where = pf::CallSite::current()) {
     write(text, where);
     write("\n", where);
 }
 
 template <std::size_t N>
-void writeLn(const PString<N>& text, std::source_location where = std::source_location::current()) {
+void writeLn(const PString<N>& text, pf::CallSite where = pf::CallSite::current()) {
     writeLn(text.view(), where);
 }
 
-void writeChar(char c, std::source_location where = std::source_location::current()) {
+void writeChar(char c, pf::CallSite where = pf::CallSite::current()) {
     write(std::string_view(&c, 1), where);
 }
 
