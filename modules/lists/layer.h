@@ -1,0 +1,178 @@
+// The C++ layer over the lists module, for new code (namespace tmx): typed
+// lists of trivially copyable items over a dlList (tmx::DList) or an slList
+// (tmx::SList).
+//
+// A typed list owns its header: it is set up with the item's size, released
+// (dlFree, slFree) when it goes, and move-only, so two headers never share
+// nodes. Items are checked at compile time: trivially copyable (the list keeps
+// a copy of their bytes) and within one heap block of 65521 bytes.
+//
+// Nothing here keeps state or acts on its own: each call is the module's
+// routine underneath, with its results (false for no memory or no node to
+// read), its current node and its heap figures.
+// - A range-for reads with getFirst and then getNext until one gives false,
+//   as the classic loop does: after a whole pass the current node is none;
+//   after a break it is the node last read.
+// - insertSorted takes any callable precedes(a, b) -> bool, a capturing lambda
+//   included: it travels with the new item to the module's ordering function,
+//   which gets the caller's item as its second argument.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "modules/lists/lists.h"
+#include "platform/heap.h"
+
+namespace tmx {
+
+namespace detail {
+
+// The checks every item type of a typed list passes.
+template <class T>
+struct ListItem {
+    static_assert(std::is_trivially_copyable_v<T>,
+                  "a list item must be trivially copyable: the list keeps a copy of its bytes");
+    static_assert(sizeof(T) <= pf::kMaxBlock, "a list item must fit in one heap block of 65521 bytes");
+    static_assert(alignof(T) <= alignof(std::max_align_t), "a list item must not need more alignment than a heap block has");
+    static constexpr std::uint16_t size = static_cast<std::uint16_t>(sizeof(T));
+};
+
+// Reads a list forward: First on the way in, Next on every step, until a read gives false.
+template <class T, class Header, bool (*First)(Header&, void*), bool (*Next)(Header&, void*)>
+class ReadIterator {
+public:
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+
+    explicit ReadIterator(Header& l) : l_(&l) { ok_ = First(*l_, buf_); }
+    const T& operator*() const { return *std::launder(reinterpret_cast<const T*>(buf_)); }
+    const T* operator->() const { return &**this; }
+    ReadIterator& operator++() {
+        ok_ = Next(*l_, buf_);
+        return *this;
+    }
+    friend bool operator==(const ReadIterator& i, std::default_sentinel_t) { return !i.ok_; }
+
+private:
+    Header* l_;
+    bool ok_;
+    alignas(T) unsigned char buf_[sizeof(T)];  // the read buffer: a copy of the item
+};
+
+}  // namespace detail
+
+// A doubly linked list of T items.
+template <class T>
+class DList {
+    using Item = detail::ListItem<T>;
+    static_assert(sizeof(Item) != 0);  // runs the item checks with the class
+
+public:
+    DList() { dlInit(l_, Item::size); }
+    DList(DList&& o) noexcept : l_(o.l_) { dlInit(o.l_, Item::size); }
+    DList& operator=(DList&& o) noexcept {
+        if (this != &o) {
+            dlFree(l_);
+            l_ = o.l_;
+            dlInit(o.l_, Item::size);
+        }
+        return *this;
+    }
+    DList(const DList&) = delete;
+    DList& operator=(const DList&) = delete;
+    ~DList() { dlFree(l_); }
+
+    bool push(const T& item) { return dlPush(l_, &item); }
+    bool append(const T& item) { return dlAppend(l_, &item); }
+    bool insertAfter(const T& item) { return dlInsertAfter(l_, &item); }
+    bool insertBefore(const T& item) { return dlInsertBefore(l_, &item); }
+    // dlInsertSorted with precedes(a, b): true when a may stand before b.
+    template <class Precedes>
+    bool insertSorted(const T& item, Precedes&& precedes) {
+        using Fn = std::remove_reference_t<Precedes>;
+        static_assert(std::is_invocable_r_v<bool, Fn&, const T&, const T&>,
+                      "insertSorted needs a callable precedes(const T&, const T&) -> bool");
+        // The module copies sizeof(T) bytes from the front of the carrier and
+        // hands the carrier itself to the ordering function as its B.
+        struct Carrier {
+            T item;
+            Fn* precedes;
+        };
+        Carrier c{item, &precedes};
+        return dlInsertSorted(l_, &c, [](const void* A, const void* B) -> bool {
+            const Carrier* carrier = static_cast<const Carrier*>(B);
+            return (*carrier->precedes)(*static_cast<const T*>(A), carrier->item);
+        });
+    }
+    bool getCurrent(T& item) const { return dlGetCurrent(l_, &item); }
+    bool getFirst(T& item) { return dlGetFirst(l_, &item); }
+    bool getLast(T& item) { return dlGetLast(l_, &item); }
+    bool getNext(T& item) { return dlGetNext(l_, &item); }
+    bool getPrev(T& item) { return dlGetPrev(l_, &item); }
+    bool pop(T& item) { return dlPop(l_, &item); }
+    void free() { dlFree(l_); }
+    std::int32_t count() const { return dlCount(l_); }
+    std::int32_t spaceUsed() const { return dlSpaceUsed(l_); }
+
+    using iterator = detail::ReadIterator<T, dlList, &dlGetFirst, &dlGetNext>;
+    iterator begin() { return iterator(l_); }
+    std::default_sentinel_t end() { return {}; }
+
+    // The classic header, for the classic routines and the open links.
+    dlList& header() { return l_; }
+    const dlList& header() const { return l_; }
+
+private:
+    dlList l_;
+};
+
+// A singly linked list of T items.
+template <class T>
+class SList {
+    using Item = detail::ListItem<T>;
+    static_assert(sizeof(Item) != 0);  // runs the item checks with the class
+
+public:
+    SList() { slInit(l_, Item::size); }
+    SList(SList&& o) noexcept : l_(o.l_) { slInit(o.l_, Item::size); }
+    SList& operator=(SList&& o) noexcept {
+        if (this != &o) {
+            slFree(l_);
+            l_ = o.l_;
+            slInit(o.l_, Item::size);
+        }
+        return *this;
+    }
+    SList(const SList&) = delete;
+    SList& operator=(const SList&) = delete;
+    ~SList() { slFree(l_); }
+
+    bool push(const T& item) { return slPush(l_, &item); }
+    bool append(const T& item) { return slAppend(l_, &item); }
+    bool insertAfter(const T& item) { return slInsertAfter(l_, &item); }
+    bool getCurrent(T& item) const { return slGetCurrent(l_, &item); }
+    bool getFirst(T& item) { return slGetFirst(l_, &item); }
+    bool getLast(T& item) { return slGetLast(l_, &item); }
+    bool getNext(T& item) { return slGetNext(l_, &item); }
+    bool pop(T& item) { return slPop(l_, &item); }
+    void free() { slFree(l_); }
+    std::int32_t count() const { return slCount(l_); }
+    std::int32_t spaceUsed() const { return slSpaceUsed(l_); }
+
+    using iterator = detail::ReadIterator<T, slList, &slGetFirst, &slGetNext>;
+    iterator begin() { return iterator(l_); }
+    std::default_sentinel_t end() { return {}; }
+
+    slList& header() { return l_; }
+    const slList& header() const { return l_; }
+
+private:
+    slList l_;
+};
+
+}  // namespace tmx

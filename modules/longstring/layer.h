@@ -1,0 +1,172 @@
+// The C++ layer over the Quillet module, for new code (namespace tmx).
+//
+// Two types tell a caller's record from a ring temporary:
+// - tmx::LongStr owns a record: made by lsInit (with a capacity, or from a
+//   std::string_view), released by lsDispose in its destructor, move-only;
+// - tmx::Temp is the handle of a ring temporary, which the ring releases
+//   RingSize temporaries later; it can be read and passed on, and kept by
+//   copying it into an owner (tmx::keep), but releasing it does not compile.
+// Both convert to LongString, so they go wherever a classic routine asks for
+// one, and to std::string_view. The function forms below return a Temp.
+//
+// Nothing here keeps state or acts on its own: each call is the module's
+// routine underneath, with the same results, heap figures, ring and fatal
+// errors. Routines that can raise a fatal error take the caller's place and
+// pass it on, so the report names the caller's line, not this header's.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "modules/longstring/longstring.h"
+#include "platform/callsite.h"
+
+namespace tmx {
+
+namespace detail {
+
+// Calls a routine with the caller's place added where the routine takes one.
+template <class Routine, class... Args>
+decltype(auto) withCaller(pf::CallSite where, Routine routine, Args&&... args) {
+    if constexpr (std::is_invocable_v<Routine, Args..., pf::CallSite>)
+        return routine(std::forward<Args>(args)..., where);
+    else
+        return routine(std::forward<Args>(args)...);
+}
+
+inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string_view() : h->view(); }
+
+}  // namespace detail
+
+// The handle of a ring temporary. Copying it copies the handle, never the text.
+class Temp {
+public:
+    constexpr Temp() = default;  // null
+    constexpr explicit Temp(LongString h) : h_(h) {}
+
+    operator LongString() const { return h_; }
+    operator std::string_view() const { return view(); }
+    LongString get() const { return h_; }
+    std::string_view view() const { return detail::viewOf(h_); }  // empty for null
+
+private:
+    LongString h_ = nullptr;
+};
+
+// A record of the caller's own, released when the owner goes.
+class LongStr {
+public:
+    LongStr() = default;  // null
+    // lsInit with this capacity; above 65517 it refuses and the owner stays null.
+    explicit LongStr(std::uint16_t capacity, pf::CallSite where = pf::CallSite::current()) {
+        lsInit(h_, capacity, where);
+    }
+    // A record holding text: capacity and length the text's length, cut at 65517.
+    explicit LongStr(std::string_view text, pf::CallSite where = pf::CallSite::current())
+        : LongStr(static_cast<std::uint16_t>(text.size() < lsMaxLength ? text.size() : lsMaxLength), where) {
+        if (h_->capacity != 0) std::memcpy(h_->chars(), text.data(), h_->capacity);
+        h_->length = h_->capacity;
+    }
+    explicit LongStr(const char* text, pf::CallSite where = pf::CallSite::current())
+        : LongStr(std::string_view(text), where) {}
+    // Takes over a record made by lsInit; the handle variable becomes null.
+    static LongStr adopt(LongString& h) {
+        LongStr s;
+        s.h_ = std::exchange(h, nullptr);
+        return s;
+    }
+
+    LongStr(LongStr&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    LongStr& operator=(LongStr&& o) noexcept {
+        if (this != &o) {
+            ::lsDispose(h_);
+            h_ = std::exchange(o.h_, nullptr);
+        }
+        return *this;
+    }
+    LongStr(const LongStr&) = delete;
+    LongStr& operator=(const LongStr&) = delete;
+    ~LongStr() { ::lsDispose(h_); }
+
+    operator LongString() const { return h_; }
+    operator std::string_view() const { return view(); }
+    LongString get() const { return h_; }
+    std::string_view view() const { return detail::viewOf(h_); }  // empty for null
+    std::uint16_t capacity() const { return h_->capacity; }
+
+    void reset() { ::lsDispose(h_); }  // releases the record now; the owner is null
+    // Gives the record up to the caller, who releases it with lsDispose.
+    [[nodiscard]] LongString release() { return std::exchange(h_, nullptr); }
+
+private:
+    LongString h_ = nullptr;
+};
+
+// A ring temporary belongs to the ring, and an owner releases its own record.
+void lsDispose(const Temp&) = delete;
+void lsDispose(const LongStr&) = delete;
+
+// A copy of a record (a temporary, usually) in a record of the caller's: the
+// same capacity and text. Null gives a null owner.
+inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) {
+    if (t == nullptr) return LongStr();
+    LongStr r(t->capacity, where);
+    lsTransfer(t, r);
+    return r;
+}
+
+// ---- The function forms, each returning the classic form's temporary ----
+// Named as the classic routines without the `ls` prefix.
+
+#define TMX_ROUTINE(name) \
+    [](auto&&... a) -> decltype(::name(std::forward<decltype(a)>(a)...)) { return ::name(std::forward<decltype(a)>(a)...); }
+#define TMX_TEMP(name, ...) Temp(detail::withCaller(where, TMX_ROUTINE(name), __VA_ARGS__))
+#define TMX_HERE pf::CallSite where = pf::CallSite::current()
+
+inline Temp str2LongStringF(const ShortString& S, TMX_HERE) { return TMX_TEMP(lsStr2LongStringF, S); }
+inline Temp copyF(LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
+    return TMX_TEMP(lsCopyF, A, Start, Count);
+}
+inline Temp deleteF(LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
+    return TMX_TEMP(lsDeleteF, A, Start, Count);
+}
+inline Temp concatF(LongString A, LongString B, TMX_HERE) { return TMX_TEMP(lsConcatF, A, B); }
+inline Temp concatStrF(LongString A, const ShortString& S, TMX_HERE) { return TMX_TEMP(lsConcatStrF, A, S); }
+inline Temp insertF(LongString A, LongString B, std::uint16_t Pos, TMX_HERE) { return TMX_TEMP(lsInsertF, A, B, Pos); }
+inline Temp insertStrF(LongString A, const ShortString& S, std::uint16_t Pos, TMX_HERE) {
+    return TMX_TEMP(lsInsertStrF, A, S, Pos);
+}
+inline Temp repAllF(LongString A, LongString P, LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllF, A, P, N); }
+inline Temp repAllStrF(LongString A, const ShortString& S1, const ShortString& S2, TMX_HERE) {
+    return TMX_TEMP(lsRepAllStrF, A, S1, S2);
+}
+inline Temp repAllUCF(LongString A, LongString P, LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllUCF, A, P, N); }
+inline Temp repAllStrUCF(LongString A, const ShortString& S1, const ShortString& S2, TMX_HERE) {
+    return TMX_TEMP(lsRepAllStrUCF, A, S1, S2);
+}
+inline Temp delAllF(LongString A, LongString P, TMX_HERE) { return TMX_TEMP(lsDelAllF, A, P); }
+inline Temp delAllStrF(LongString A, const ShortString& S, TMX_HERE) { return TMX_TEMP(lsDelAllStrF, A, S); }
+inline Temp charStrF(char Ch, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCharStrF, Ch, Len); }
+inline Temp leftPadChF(LongString A, char Ch, std::uint16_t Len, TMX_HERE) {
+    return TMX_TEMP(lsLeftPadChF, A, Ch, Len);
+}
+inline Temp leftPadF(LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsLeftPadF, A, Len); }
+inline Temp centerChF(LongString A, char Ch, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterChF, A, Ch, Len); }
+inline Temp centerF(LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterF, A, Len); }
+inline Temp trimLeadF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimLeadF, A); }
+inline Temp trimTrailF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimTrailF, A); }
+inline Temp trimF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimF, A); }
+inline Temp trimLeadSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimLeadSetF, A, CS); }
+inline Temp trimTrailSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimTrailSetF, A, CS); }
+inline Temp trimSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimSetF, A, CS); }
+inline Temp upcaseF(LongString A, TMX_HERE) { return TMX_TEMP(lsUpcaseF, A); }
+inline Temp locaseF(LongString A, TMX_HERE) { return TMX_TEMP(lsLocaseF, A); }
+
+#undef TMX_HERE
+#undef TMX_TEMP
+#undef TMX_ROUTINE
+
+}  // namespace tmx
