@@ -1,0 +1,91 @@
+// wordswap: replaces a word in every line of a text file, without regard to
+// case over code page 437, and prints the lines sorted, then how many lines
+// and replacements there were. Lines may be of any length up to 65517
+// characters.
+//
+//     wordswap -file=NAME -from=WORD -to=TEXT [-descending]
+//
+// Written against the C++ layer (namespace tmx): the switches read with
+// range-for, records owned by tmx::LongStr, temporaries kept with tmx::keep,
+// and the lines in a typed list sorted by a capturing lambda.
+#include <cstdint>
+
+#include "modules/cmdline/layer.h"
+#include "modules/lists/layer.h"
+#include "modules/longstring/layer.h"
+#include "platform/numtext.h"
+#include "platform/runtime.h"
+#include "platform/textfile.h"
+
+namespace {
+
+pf::TextFile out;
+
+[[noreturn]] void usage(std::string_view why) {
+    pf::WriteLn(out, why);
+    pf::WriteLn(out, "Usage: wordswap -file=NAME -from=WORD -to=TEXT [-descending]");
+    pf::Close(out);
+    pf::halt(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pf::startUp(argc, argv);
+    pf::openReportOutput(out);
+
+    ShortString fileName, from, to;
+    bool haveFile = false, haveFrom = false, haveTo = false, descending = false;
+    clInit();
+    // Every value as text: a word may look like a number.
+    if (tmx::parseCommandTail(true, CharSet::of("-/"), CharSet::of("=:")) != clOk) usage("Unbalanced quote.");
+    for (const tmx::Switch& s : tmx::switches()) {
+        std::string_view name = s.name().view();
+        if (!name.empty() && (name[0] == '-' || name[0] == '/')) name.remove_prefix(1);  // the first switch keeps it
+        const ShortString value = *s.text();
+        if (name == "file") fileName = value, haveFile = true;
+        else if (name == "from" && !value.empty()) from = value, haveFrom = true;
+        else if (name == "to") to = value, haveTo = true;
+        else if (name == "descending") descending = true;
+        else usage((ShortString("Unknown switch: ") + s.name()).view());
+    }
+    clFree();
+    if (!haveFile || !haveFrom || !haveTo) usage("The file, the word and its replacement are needed.");
+
+    pf::TextFile in;
+    pf::Assign(in, fileName.view());
+    pf::Reset(in);  // a file that cannot be opened is the fatal I/O error
+
+    // Equal lines stay in the order they came, either way round.
+    auto precedes = [descending](LongString a, LongString b) {
+        return lsComp(a, b) != (descending ? lsLess : lsGreater);
+    };
+    tmx::DList<LongString> lines;
+    tmx::LongStr line(lsMaxLength);
+    const tmx::LongStr word{from.view()};
+    std::int32_t replaced = 0;
+    while (!pf::Eof(in)) {
+        lsReadLn(in, line);
+        // The temporary is gone RingSize temporaries later: keep a copy of it.
+        // A result beyond 65517 characters is null; such a line stays as it was.
+        tmx::Temp swapped = tmx::repAllStrUCF(line, from, to);
+        if (swapped) replaced += lsCountUC(line, word);
+        tmx::LongStr kept = tmx::keep(swapped ? swapped : line.get());
+        if (!lines.insertSorted(kept, precedes)) usage("Out of memory.");
+        (void)kept.release();  // the list holds the handle now
+    }
+    pf::Close(in);
+
+    const std::int32_t count = lines.count();
+    LongString h;
+    while (lines.pop(h)) {
+        const tmx::LongStr sorted = tmx::LongStr::adopt(h);
+        lsWriteLn(out, sorted);
+    }
+    pf::Write(out, pf::intStr(count));
+    pf::Write(out, " lines, ");
+    pf::Write(out, pf::intStr(replaced));
+    pf::WriteLn(out, " replacements");
+    pf::Close(out);
+    return 0;
+}
