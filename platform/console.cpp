@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
 
