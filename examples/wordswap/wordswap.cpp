@@ -78,10 +78,7 @@ int main(int argc, char** argv) {
 
     const std::int32_t count = lines.count();
     LongString h;
-    while (lines.pop(h)) {
-        const tmx::LongStr sorted = tmx::LongStr::adopt(h);
-        lsWriteLn(out, sorted);
-    }
+    while (lines.pop(h)) lsWriteLn(out, tmx::LongStr::adopt(h));  // each record released once written
     pf::Write(out, pf::intStr(count));
     pf::Write(out, " lines, ");
     pf::Write(out, pf::intStr(replaced));
