@@ -70,8 +70,6 @@ public:
         if (h_->capacity != 0) std::memcpy(h_->chars(), text.data(), h_->capacity);
         h_->length = h_->capacity;
     }
-    explicit LongStr(const char* text, pf::CallSite where = pf::CallSite::current())
-        : LongStr(std::string_view(text), where) {}
     // Takes over a record made by lsInit; the handle variable becomes null.
     static LongStr adopt(LongString& h) {
         LongStr s;
