@@ -2,8 +2,8 @@
 // in one run (batches of each in turn, the best batch of each kept), after a
 // check that both did the same work. The counter "ratio" is layer / classic;
 // the goal is at most 1.05.
-// - replace-all over 65517 characters: tmx::repAllF on owners against lsRepAllF
-//   on raw records (20000 occurrences);
+// - replace-all over 65517 characters: tmx::repAllF against lsRepAllF
+//   on the same records (20000 occurrences);
 // - 10000 sorted insertions of random keys: DList::insertSorted with a
 //   capturing lambda against dlInsertSorted with a function and a global;
 // - iteration over 7000 items (both lists in the 512 KiB heap at once): range-for
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -63,14 +62,10 @@ void BM_RepAll(benchmark::State& state) {
     std::string text(kLength, ' ');
     for (std::size_t i = 0; i < kLength; ++i) text[i] = "zqwj"[i % 4];
     for (std::size_t k = 0; k < 20000; ++k) text.replace(k * (kLength - 3) / 19999, 3, "abc");
-    // the classic side: records made and filled by hand
-    LongString a = nullptr, p = nullptr, n = nullptr;
-    lsInit(a, kLength), lsInit(p, 3), lsInit(n, 3);
-    std::memcpy(a->chars(), text.data(), kLength), a->length = kLength;
-    std::memcpy(p->chars(), "abc", 3), p->length = 3;
-    std::memcpy(n->chars(), "###", 3), n->length = 3;
-    // the layer side: owners
+    // The same records for both, so that both search the same memory: owners,
+    // whose handles the classic calls take as they stand.
     const tmx::LongStr la{std::string_view(text)}, lp("abc"), ln("###");
+    const LongString a = la, p = lp, n = ln;
 
     refillRing();
     const std::string classicResult(lsRepAllF(a, p, n)->view());
@@ -88,8 +83,7 @@ void BM_RepAll(benchmark::State& state) {
         refillRing();
     };
     for (auto _ : state) layer();
-    report(state, interleaved(classic, layer, 10));
-    lsDispose(a), lsDispose(p), lsDispose(n);
+    report(state, interleaved(classic, layer, 20, 9));
 }
 BENCHMARK(BM_RepAll)->Unit(benchmark::kMicrosecond);
 
@@ -176,7 +170,7 @@ void BM_Iteration(benchmark::State& state) {
         layer();
         benchmark::DoNotOptimize(layerSum);
     }
-    report(state, interleaved(classic, layer, 50));
+    report(state, interleaved(classic, layer, 200, 15));
     dlFree(classicList);
 }
 BENCHMARK(BM_Iteration)->Unit(benchmark::kMicrosecond);

@@ -39,10 +39,12 @@ std::string showClassic(const SwitchRec& s) {
 
 TEST(LayerSwitches, RangeForReadsAsTheClassicLoop) {
     const char* tail = " -a=5 /b:xyz -c='two words' -r=1.5e3 -big=40000 -hex=$1F -q=\"7\" -e";
+    const auto start = pf::heapMemAvail();
     clInit();
     std::int16_t classicError = -1;
     ShortString text(tail);
     clParse(&text, false, kSwitchChars, kSeparators, classicError);
+    const auto classicUse = start - pf::heapMemAvail();
     // two whole passes of the classic loop, and one stopped after two switches
     std::vector<std::string> classic;
     SwitchRec r;
@@ -53,8 +55,10 @@ TEST(LayerSwitches, RangeForReadsAsTheClassicLoop) {
     const auto current = SwitchList.Current;
     clFree();
 
+    EXPECT_EQ(pf::heapMemAvail(), start);
     clInit();
     EXPECT_EQ(tmx::parse(tail, false, kSwitchChars, kSeparators), classicError);
+    EXPECT_EQ(start - pf::heapMemAvail(), classicUse);
     std::vector<std::string> typed;
     for (const tmx::Switch& s : tmx::switches()) typed.push_back(show(s));
     for (const tmx::Switch& s : tmx::switches()) typed.push_back(show(s));
@@ -103,6 +107,22 @@ TEST(LayerSwitches, EachAccessorOnlyForItsOwnType) {
     EXPECT_EQ(pf::heapMemAvail(), before + 0u);
     EXPECT_EQ(tmx::parse("-x=5", true, kSwitchChars, kSeparators), clOk);  // AllStrings
     for (const tmx::Switch& s : tmx::switches()) EXPECT_EQ(s.text()->str(), "5");
+    clFree();
+}
+
+TEST(LayerSwitches, TheCommandTailParsesAsClParseOfNone) {
+    // this test program runs with no arguments: an empty tail, no switch
+    clInit();
+    std::int16_t classicError = -1;
+    clParse(nullptr, false, kSwitchChars, kSeparators, classicError);
+    const std::int32_t classicCount = SwitchList.Count;
+    clFree();
+    clInit();
+    EXPECT_EQ(tmx::parseCommandTail(false, kSwitchChars, kSeparators), classicError);
+    EXPECT_EQ(SwitchList.Count, classicCount);
+    int n = 0;
+    for ([[maybe_unused]] const tmx::Switch& s : tmx::switches()) ++n;
+    EXPECT_EQ(n, classicCount);
     clFree();
 }
 
