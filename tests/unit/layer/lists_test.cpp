@@ -266,6 +266,30 @@ TEST(LayerSorted, CapturingLambdaOrdersTheSevenItems) {
     }
 }
 
+bool keyPrecedes(const Item& a, const Item& b) { return a.key <= b.key; }
+
+TEST(LayerSorted, PlainFunctionsAndFunctionObjectsToo) {
+    struct ByKey {
+        int calls = 0;
+        bool operator()(const Item& a, const Item& b) { return ++calls, a.key <= b.key; }
+    };
+    tmx::DList<Item> byFunction, byPointer, byObject;
+    ByKey counter;
+    bool (*pointer)(const Item&, const Item&) = keyPrecedes;
+    const std::int32_t keys[] = {5, 1, 4, 1, 5, 9, 2, 6};
+    for (std::int32_t i = 0; i < 8; ++i) {
+        const Item it{keys[i], i};
+        EXPECT_TRUE(byFunction.insertSorted(it, keyPrecedes));
+        EXPECT_TRUE(byPointer.insertSorted(it, pointer));
+        EXPECT_TRUE(byObject.insertSorted(it, counter));  // the caller's object, its state kept
+    }
+    EXPECT_GT(counter.calls, 0);
+    const auto want = std::vector<Item>{{1, 1}, {1, 3}, {2, 6}, {4, 2}, {5, 0}, {5, 4}, {6, 7}, {9, 5}};
+    EXPECT_EQ(contents(byFunction.header()), want);
+    EXPECT_EQ(contents(byPointer.header()), want);
+    EXPECT_EQ(contents(byObject.header()), want);
+}
+
 TEST(LayerSorted, NoMemoryIsFalseAndTheListUnchanged) {
     tmx::DList<Item> l;
     for (std::int32_t i = 0; i < 4; ++i) l.append(Item{i * 10, i});
