@@ -41,6 +41,13 @@ inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string
 
 }  // namespace detail
 
+// A classic routine as a callable for detail::withCaller, and the caller's
+// place as a defaulted last parameter (undefined again at the end).
+#define TMX_ROUTINE(name) \
+    [](auto&&... a) -> decltype(::name(std::forward<decltype(a)>(a)...)) { return ::name(std::forward<decltype(a)>(a)...); }
+#define TMX_TEMP(name, ...) Temp(detail::withCaller(where, TMX_ROUTINE(name), __VA_ARGS__))
+#define TMX_HERE pf::CallSite where = pf::CallSite::current()
+
 // The handle of a ring temporary. Copying it copies the handle, never the text.
 class Temp {
 public:
@@ -95,7 +102,8 @@ public:
     std::string_view view() const { return detail::viewOf(h_); }  // empty for null
     std::uint16_t capacity() const { return h_->capacity; }
 
-    void reset() { ::lsDispose(h_); }  // releases the record now; the owner is null
+    // Releases the record now; the owner is null.
+    void reset(TMX_HERE) { detail::withCaller(where, TMX_ROUTINE(lsDispose), h_); }
     // Gives the record up to the caller, who releases it with lsDispose.
     [[nodiscard]] LongString release() { return std::exchange(h_, nullptr); }
 
@@ -119,10 +127,6 @@ inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) 
 // ---- The function forms, each returning the classic form's temporary ----
 // Named as the classic routines without the `ls` prefix.
 
-#define TMX_ROUTINE(name) \
-    [](auto&&... a) -> decltype(::name(std::forward<decltype(a)>(a)...)) { return ::name(std::forward<decltype(a)>(a)...); }
-#define TMX_TEMP(name, ...) Temp(detail::withCaller(where, TMX_ROUTINE(name), __VA_ARGS__))
-#define TMX_HERE pf::CallSite where = pf::CallSite::current()
 
 inline Temp str2LongStringF(const ShortString& S, TMX_HERE) { return TMX_TEMP(lsStr2LongStringF, S); }
 inline Temp copyF(LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {

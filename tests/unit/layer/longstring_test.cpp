@@ -314,3 +314,18 @@ TEST(LayerFatalErrors, WrappersPassTheCallersPlaceWhereTheRoutineTakesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record released behind its owner's back and then by reset ends as a second
+// lsDispose of the same record does (both on one line, so that a report
+// naming the caller names the same line).
+TEST(LayerFatalErrors, ResetEndsAsASecondLsDispose) {
+    // clang-format off
+    Ending classic = endingOf([] { LongString h = nullptr; lsInit(h, 5); LongString copy = h; lsDispose(copy); lsDispose(h); }), layer = endingOf([] { tmx::LongStr s(5); LongString copy = s; lsDispose(copy); s.reset(); });
+    // clang-format on
+    EXPECT_EQ(layer, classic);
+    EXPECT_EQ(layer.output.find("layer.h"), std::string::npos) << layer.output;
+}
+
+}  // namespace
