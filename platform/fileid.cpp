@@ -13,6 +13,12 @@ bool sameFile(const ByteFile& open, std::string_view name) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+unsigned copyMode(const ByteFile& source) {
+    struct stat st;
+    if (source.fd < 0 || fstat(source.fd, &st) != 0) return 0600;
+    return 0600 | (static_cast<unsigned>(st.st_mode) & 0066);
+}
+
 bool isPlainFile(const ByteFile& open) {
     struct stat st;
     return open.fd >= 0 && fstat(open.fd, &st) == 0 && S_ISREG(st.st_mode);
