@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/cleanup.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/ioresult.h"
 
 namespace pf {

@@ -12,7 +12,7 @@
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "platform/cleanup.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf::internal {
 namespace {

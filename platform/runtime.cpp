@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {
