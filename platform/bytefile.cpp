@@ -109,13 +109,12 @@ void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
             return;
         }
     }
-    f.fd = internal::createBeside(f.name, f.tempName);
+    f.fd = internal::createBeside(f.name, f.tempName, f.cleanupSlot);
     if (f.fd < 0) {
         f.tempName.clear();
         ioFailOpen(errno, f.name.c_str(), true, where);
         return;
     }
-    f.cleanupSlot = cleanupRemoveFile(f.tempName);
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(f.fd, static_cast<mode_t>(mode) & 0777 & ~mask);

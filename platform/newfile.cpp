@@ -30,17 +30,38 @@ private:
     sigset_t old_;
 };
 
-}  // namespace
-
-int createNew(const char* path, int access) {
-    return ::open(path, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+// Runs `make` with signals held and registers the removal of what it made at `path`.
+template <class Make>
+int madeAndRemoved(const char* path, int& slot, Make make) {
+    AllSignalsHeld held;
+    int fd = make();
+    slot = -1;
+    if (fd >= 0) {
+        int err = errno;
+        slot = cleanupRemoveFile(path);
+        errno = err;
+    }
+    return fd;
 }
 
-int createBeside(const std::string& name, std::string& tempName) {
+}  // namespace
+
+int createNew(const char* path, int access, int& slot) {
+    return madeAndRemoved(path, slot, [&] { return ::open(path, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+}
+
+int createBeside(const std::string& name, std::string& tempName, int& slot) {
     auto slash = name.find_last_of('/');
     tempName = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     tempName += ".textmodes-XXXXXX";
-    return ::mkostemp(tempName.data(), O_CLOEXEC);  // 0600, O_EXCL: never through a link
+    // mkostemp makes the file 0600 with O_EXCL: never through a link.
+    return madeAndRemoved(tempName.c_str(), slot, [&] { return ::mkostemp(tempName.data(), O_CLOEXEC); });
+}
+
+int openOrCreate(const char* path, int& slot) {
+    int fd = madeAndRemoved(path, slot, [&] { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    if (fd < 0 && errno == EEXIST) fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    return fd;
 }
 
 bool giveName(const std::string& tempName, const std::string& name, int& slot, bool keepRemoval) {

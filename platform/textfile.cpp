@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -244,12 +242,7 @@ void Rewrite(TextFile& f, Here where) {
     } else if (f.printer) {
         // Made when missing (and then removed on the ways out until printing
         // begins); an existing file is emptied only when the first text goes out.
-        f.fd = ::open(f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (f.fd >= 0) {
-            f.cleanupSlot = cleanupRemoveFile(f.name);
-        } else if (errno == EEXIST) {
-            f.fd = ::open(f.name.c_str(), O_WRONLY | O_CLOEXEC);
-        }
+        f.fd = internal::openOrCreate(f.name.c_str(), f.cleanupSlot);
         if (f.fd < 0) {
             ioFailOpen(errno, f.name.c_str(), true, where);
             return;
@@ -275,19 +268,10 @@ void RewriteNew(TextFile& f, Here where) {
         Rewrite(f, where);
         return;
     }
-    {
-        // The removal is registered with signals held, so no way out misses the new file.
-        sigset_t all, old;
-        sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, &old);
-        f.fd = internal::createNew(f.name.c_str(), O_WRONLY);
-        int err = errno;
-        if (f.fd >= 0) f.cleanupSlot = cleanupRemoveFile(f.name);
-        ::sigprocmask(SIG_SETMASK, &old, nullptr);
-        if (f.fd < 0) {
-            ioFailOpen(err, f.name.c_str(), true, where);
-            return;
-        }
+    f.fd = internal::createNew(f.name.c_str(), O_WRONLY, f.cleanupSlot);
+    if (f.fd < 0) {
+        ioFailOpen(errno, f.name.c_str(), true, where);
+        return;
     }
     f.flushEachWrite = false;
     f.utf8 = false;

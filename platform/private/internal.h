@@ -36,16 +36,22 @@ int consoleOutput();
 }  // namespace pf::internal
 
 // newfile.cpp: files the program makes, never through a link at their name.
-// Each returns a descriptor, or -1 with errno set.
+// Each registers the new file's removal on every way out (platform/cleanup.h)
+// in `slot`, with signals held so that no way out misses it, and returns a
+// descriptor, or -1 with errno set.
 namespace pf::internal {
 
 // A new file of permission bits 0600 that must not exist yet in any form (a
 // dangling link counts as existing), opened with `access` (O_WRONLY or O_RDWR).
-int createNew(const char* path, int access);
+int createNew(const char* path, int access, int& slot);
 
 // A new private file (0600) in the folder of `name`, its own name stored in
 // `tempName`, for a file that is to take `name` when it is finished.
-int createBeside(const std::string& name, std::string& tempName);
+int createBeside(const std::string& name, std::string& tempName, int& slot);
+
+// An existing file opened for writing as it stands (slot -1), or, when
+// nothing is there, a new one made with the usual permission bits.
+int openOrCreate(const char* path, int& slot);
 
 // Gives the finished file `tempName` the name `name`, replacing whatever
 // stood there as a name (a link is replaced, never followed). The removal
