@@ -13,6 +13,15 @@ bool sameFile(const ByteFile& open, std::string_view name) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool nameInUse(std::string_view name) {
+    if (name.empty()) return false;
+    const std::string path(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 unsigned copyMode(const ByteFile& source) {
     struct stat st;
     if (source.fd < 0 || fstat(source.fd, &st) != 0) return 0600;

@@ -1,7 +1,7 @@
 #include "modules/utility/utility.h"
 
-#include "platform/bytefile.h"
 #include "platform/clock.h"
+#include "platform/fileid.h"
 #include "platform/numtext.h"
 
 ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
@@ -20,6 +20,6 @@ ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
         name = prefix;
         name += pf::hexStr(n, 8);
         if (AddExt) name += ".$$$";
-    } while (pf::fileExists(name.view()) && ++tries != 0);
+    } while (pf::nameInUse(name.view()) && ++tries != 0);
     return name;
 }

@@ -209,10 +209,10 @@ def weaver_folder_with(extra):
 
 class WeaverNames(unittest.TestCase):
     def test_scratch_name_taken_by_the_users_own(self):
-        # (what stands at the first scratch name, exit code): a plain file (or a
-        # link to one) makes the name taken and the next is used; anything
-        # else at the name is refused (error 5) and left alone.
-        for what, rc in [("hard link", 104), ("link", 104), (b"user data\n", 104), ("dangling link", 5),
+        # (what stands at the first scratch name, exit code): a file or a link,
+        # even a dangling one, makes the name taken and the next is used; a
+        # folder does not, and is refused (error 5) and left alone.
+        for what, rc in [("hard link", 104), ("link", 104), (b"user data\n", 104), ("dangling link", 104),
                          ("folder", 5)]:
             with self.subTest(what=what):
                 folder, outside = weaver_folder_with({SCRATCH: what})

@@ -1,6 +1,7 @@
 // Unique file names with long prefixes: the digits and the extension always
 // stay, the prefix is cut to make room, and a taken name moves on to the next.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,6 +53,17 @@ TEST_F(LongPrefix, ShortPrefixIsKeptWhole) {
     const std::string prefix(243, 'q');  // 243 + 8 + 4 = 255: nothing to cut
     EXPECT_EQ(UniqueFileName(prefix, true).str(), prefix + "07590D2E.$$$");
     EXPECT_EQ(UniqueFileName(std::string(247, 'q'), false).str(), std::string(247, 'q') + "07590D2E");
+}
+
+TEST_F(LongPrefix, AnythingButAFolderMakesANameTaken) {
+    fs::create_directory("a-folder");
+    fs::create_symlink("missing-target", "07590D2E.$$$");  // dangling
+    ASSERT_EQ(mkfifo("07590D2F.$$$", 0600), 0);
+    fs::create_symlink("a-folder", "07590D30.$$$");  // a link to a folder is a folder
+    EXPECT_EQ(UniqueFileName("", true).view(), "07590D30.$$$");
+    fs::remove("07590D30.$$$");
+    fs::create_symlink("07590D2F.$$$", "07590D30.$$$");  // a link to a file is a file
+    EXPECT_EQ(UniqueFileName("", true).view(), "07590D31.$$$");
 }
 
 }  // namespace
