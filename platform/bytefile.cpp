@@ -9,8 +9,8 @@
 #include <map>
 
 #include "platform/cleanup.h"
-#include "platform/private/internal.h"
 #include "platform/ioresult.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {

@@ -22,6 +22,11 @@ bool nameInUse(std::string_view name) {
     return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
+bool isLink(std::string_view name) {
+    struct stat st;
+    return !name.empty() && ::lstat(std::string(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 unsigned copyMode(const ByteFile& source) {
     struct stat st;
     if (source.fd < 0 || fstat(source.fd, &st) != 0) return 0600;

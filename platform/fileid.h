@@ -19,6 +19,9 @@ bool sameFile(const ByteFile& open, std::string_view name);
 // name cannot be made new, and making it anew would touch what is there.
 bool nameInUse(std::string_view name);
 
+// Whether `name` itself is a symbolic link (dangling or not).
+bool isLink(std::string_view name);
+
 // The permission bits for a copy of the open file `source`: the owner may
 // read and write it; group and others get at most the read and write bits the
 // source gives them (0600 when the source's bits cannot be read).

@@ -37,7 +37,10 @@ void unlink(TextFile& f) {
 void replaceNow(TextFile& f) {
     f.replacePending = false;
     struct stat st;
-    if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) ::ftruncate(f.fd, 0);
+    if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int ignored = ::ftruncate(f.fd, 0);  // a failure shows in the writes that follow
+        (void)ignored;
+    }
     cleanupDone(f.cleanupSlot);
     f.cleanupSlot = -1;
 }

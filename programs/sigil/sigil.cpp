@@ -3,8 +3,6 @@
 // CrcCopy, changes the character at or just past the middle of the second copy,
 // takes that copy's CRC with CrcCalc, shows the three CRCs and offers to delete
 // the copies.
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -75,8 +73,7 @@ void writeChar(char c, pf::CallSite where = pf::CallSite::current()) {
 }
 
 void openChangedCopy() {
-    struct stat st;
-    if (::lstat(std::string(kChangedCopy).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) cannotOpen(kChangedCopy);
+    if (pf::isLink(kChangedCopy)) cannotOpen(kChangedCopy);
     pf::Assign(charFile, kChangedCopy);
     pf::ResetReadWrite(charFile);  // never through a link: one put there now is error 5
     if (pf::sameFile(charFile, kSourceName) || pf::sameFile(charFile, kTrueCopy)) {
