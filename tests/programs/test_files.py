@@ -233,13 +233,20 @@ class WeaverNames(unittest.TestCase):
         self.assertEqual(os.listdir(folder), ["WEAVER.DAT"])
 
     def test_report_output_that_fails_leaves_nothing(self):
-        for how in ["head -c 1", "/dev/full"]:
+        def small_disk():
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # as a shell's ulimit -f leaves it
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        for how in ["head -c 1", "full disk"]:
             with self.subTest(how=how):
                 folder = scratch_folder("weaver", {"WEAVER.DAT": ("copy", WEAVER_DATA)})
-                if how == "/dev/full":
-                    with open("/dev/full", "wb") as full:
-                        proc = run_in(folder, "weaver", env=CLOCK, stdout=full)
+                if how == "full disk":
+                    # The report fills the "disk" in the introduction, after the scratch file was made.
+                    report = os.path.join(scratch_folder("report"), "report.txt")
+                    with open(report, "wb") as out:
+                        proc = run_in(folder, "weaver", env=CLOCK, stdout=out, preexec_fn=small_disk)
                     self.assertEqual(proc.returncode, 101)
+                    self.assertEqual(os.path.getsize(report), 1000)
                 else:
                     proc = subprocess.run(f"{program('weaver')} | head -c 1", shell=True, cwd=folder,
                                           env=base_env(CLOCK), capture_output=True, timeout=60,
