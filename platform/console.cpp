@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
@@ -14,72 +15,44 @@
 #include "platform/cp437.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/renderer.h"
 #include "platform/runtime.h"
+#include "platform/surface.h"
 
 namespace pf {
 namespace {
 
-constexpr int kEscWaitMs = 50;  // how long a lone ESC waits for the rest of a sequence
+constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
+constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+
+// Where the console's bytes come from: the terminal (raw mode, waits with
+// poll), a redirected stream (read in blocks; lines end at LF), or a test's
+// bytes, which take the terminal's path through the decoder and the line
+// editor without a terminal's modes.
+enum class Source { Terminal, Stream, Script };
 
 struct Console {
     bool ready = false;
-    bool terminal = false;
+    bool terminal = false;      // the console is a terminal: in and out are its descriptor
+    Source source = Source::Stream;
     int in = 0;
     int out = 1;
     bool raw = false;
     termios saved{};
+    CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
     std::string pending;        // bytes read but not yet decoded
     bool endOfInput = false;
     bool breakGiven = false;    // the one Ctrl-Break given at the end of input
     int extended = -1;          // scan code waiting for the next conReadKey
-    void (*sink)(std::string_view) = nullptr;
-    void (*beforeRead)() = nullptr;
-    bool scripted = false;
+    bool afterCr = false;       // a line read ended with CR: a LF right after it is part of that line end
     bool lost = false;          // a write failed since conOutputLost last asked
-    CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
+    bool lineOpen = false;      // the terminal's last line has text without a line end
+    CleanupSlot freshLine = -1; // the line end written on a signal's way out while a line is open
+    internal::Surface screen;
+    bool screenReady = false;
 };
 
 Console con;
-
-void restoreTerminal() {
-    if (con.raw) {
-        tcsetattr(con.in, TCSANOW, &con.saved);
-        con.raw = false;
-        cleanupDone(con.modes);
-        con.modes = -1;
-    }
-}
-
-void open() {
-    if (con.ready) return;
-    con.ready = true;
-    int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (tty >= 0) {
-        con.terminal = true;
-        con.in = con.out = tty;
-    } else if (::fcntl(1, F_GETFD) < 0) {
-        con.out = 2;  // no terminal and no standard output: the last place a message can go
-    }
-}
-
-void enterRaw() {
-    if (con.raw || !con.terminal || con.scripted) return;
-    if (tcgetattr(con.in, &con.saved) != 0) return;
-    termios t = con.saved;
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    static bool registered = false;
-    if (!registered) {
-        onExit(restoreTerminal);
-        registered = true;
-    }
-    if (tcsetattr(con.in, TCSANOW, &t) == 0) {
-        con.raw = true;
-        con.modes = cleanupTerminalModes(con.in, con.saved, t);
-    }
-}
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -93,22 +66,101 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// Reads more bytes into pending; waits at most timeoutMs (-1: for ever).
-// False when nothing came (time out or end of input).
+// Whether the terminal's last line is open, kept in the cleanup table too so
+// that a signal's way out ends it as well.
+void setLineOpen(bool open) {
+    if (open == con.lineOpen) return;
+    con.lineOpen = open;
+    cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
+}
+
+void restoreTerminal() {
+    if (con.raw) {
+        tcsetattr(con.in, TCSANOW, &con.saved);
+        con.raw = false;
+        cleanupDone(con.modes);
+        con.modes = -1;
+    }
+}
+
+// Every way out: the screen given back, the modes put back, and a fresh line
+// for the shell when the last one was left open.
+void onWayOut() {
+    internal::surfaceGiveBack();
+    restoreTerminal();
+    if (con.terminal && con.lineOpen) writeAll(con.out, "\n");  // the terminal adds the CR
+    cleanupDone(con.freshLine);
+    con.freshLine = -1;
+    con.lineOpen = false;
+}
+
+void adopt(int fd, bool terminal) {
+    con.ready = true;
+    con.terminal = terminal;
+    con.source = terminal ? Source::Terminal : Source::Stream;
+    if (terminal) con.in = con.out = fd;
+    if (terminal) con.freshLine = cleanupTerminalBytes(con.out, "", "");
+    onExit(onWayOut);
+}
+
+void open() {
+    if (con.ready) return;
+    int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty < 0 && ::fcntl(1, F_GETFD) < 0) con.out = 2;  // no terminal, no standard output: the last place left
+    adopt(tty, tty >= 0);
+}
+
+void enterRaw() {
+    if (con.raw || con.source != Source::Terminal) return;
+    if (tcgetattr(con.in, &con.saved) != 0) return;
+    termios t = con.saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(con.in, TCSANOW, &t) == 0) {
+        con.raw = true;
+        con.modes = cleanupTerminalModes(con.in, con.saved, t);
+    }
+}
+
+// Shows the changes of the screen on the terminal; after a stop and continue
+// or a change of the terminal's size the whole screen is drawn afresh.
+void showScreen() {
+    bool again = cleanupContinued();
+    again = internal::takeResized() || again;
+    internal::Surface& s = con.screen;
+    if (!s.owned) return;
+    if (again) {
+        internal::termForget();
+        std::fill(s.dirty.begin(), s.dirty.end(), 1);
+    }
+    internal::termPresent(s.cells, s.width, s.dirty, s.x, s.y, !s.hidden);
+    std::fill(s.dirty.begin(), s.dirty.end(), 0);
+}
+
+// Reads more bytes into pending; waits at most timeoutMs (-1: until some
+// come). False when nothing came (time out or end of input). While it waits
+// on the terminal, a stop and continue or a resize redraws the screen.
 bool readMore(int timeoutMs) {
-    if (con.scripted || con.endOfInput) {
-        if (con.scripted) con.endOfInput = true;
+    if (con.endOfInput) return false;
+    if (con.source == Source::Script) {  // a test's bytes were all there at once
+        con.endOfInput = true;
         return false;
     }
-    if (timeoutMs >= 0) {
-        pollfd p{con.in, POLLIN, 0};
-        int r;
-        while ((r = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {}
-        if (r <= 0) return false;
+    if (con.source == Source::Terminal) {
+        for (;;) {
+            pollfd p{con.in, POLLIN, 0};
+            int r = poll(&p, 1, timeoutMs);
+            if (r > 0) break;
+            if (r == 0) return false;
+            if (errno != EINTR) break;  // the read below reports it
+            if (timeoutMs < 0) showScreen();
+        }
     }
-    char buf[256];
+    char buf[kBlock];
     for (;;) {
-        ssize_t n = ::read(con.in, buf, con.terminal ? sizeof buf : 1);
+        ssize_t n = ::read(con.in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             con.endOfInput = true;
@@ -128,12 +180,21 @@ std::uint16_t atEnd() {
     halt(0);
 }
 
-std::uint16_t nextKey() {
+void beforeRead() {
     open();
     enterRaw();
     internal::flushTextFiles();
-    if (con.beforeRead) con.beforeRead();
+    showScreen();
+}
+
+std::uint16_t nextKey() {
+    beforeRead();
     for (;;) {
+        if (con.afterCr && !con.pending.empty()) {
+            if (con.pending.front() == '\n') con.pending.erase(0, 1);
+            con.afterCr = false;
+            continue;
+        }
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
         KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
         if (d.status == KeyDecode::Status::NeedMore) {
@@ -152,11 +213,171 @@ std::uint16_t nextKey() {
     halt(130);
 }
 
+// The line editor: keys echoed as they are typed, Backspace taking the last
+// one back, Enter (CR or LF) ending the line; at most 255 characters kept.
+ShortString editLine() {
+    ShortString line;
+    for (;;) {
+        if (con.endOfInput && con.pending.empty()) halt(0);
+        std::uint16_t k = nextKey();
+        if (con.endOfInput && k == 0x0003 && con.pending.empty()) halt(0);
+        std::uint8_t c = k & 0xFF;
+        if (c == 13 || c == 10) {
+            con.afterCr = c == 13;
+            conWrite("\r\n");
+            return line;
+        }
+        if (c == 3) breakOff();
+        if (c == 4 && line.empty()) halt(0);  // Ctrl-D on an empty line: the end of input
+        if (c == 8) {
+            if (!line.empty()) {
+                --line.len;
+                conWrite("\b \b");
+            }
+            continue;
+        }
+        if (c >= 32 && line.size() < 255) {
+            line += static_cast<char>(c);
+            conWrite(std::string_view(reinterpret_cast<const char*>(&c), 1));
+        }
+    }
+}
+
+// A redirected line: the bytes up to the next LF (a CR right before it
+// dropped), UTF-8 turned into code page 437. Only the first 255 characters
+// are kept; the rest of a longer line is read and dropped as it comes, so a
+// line of any length takes no more memory than one block.
+ShortString streamLine() {
+    ShortString line;
+    bool any = false;     // the line has begun: bytes of it were seen
+    bool heldCr = false;  // a CR that ends the line if a LF follows
+    auto keep = [&](std::uint8_t c) {
+        if (line.size() < 255) line += static_cast<char>(c);
+    };
+    for (;;) {
+        std::size_t lf = con.pending.find('\n');
+        std::size_t end = lf == std::string::npos ? con.pending.size() : lf;
+        auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
+        std::span<const std::uint8_t> rest(bytes, end);
+        std::size_t used = 0;
+        bool more = lf == std::string::npos && !con.endOfInput;
+        while (used < end) {
+            KeyDecode d = decodeKey(rest.subspan(used), more);
+            if (d.status == KeyDecode::Status::NeedMore) break;
+            std::size_t n = d.consumed ? d.consumed : 1;
+            used += n;
+            any = true;
+            if (d.status != KeyDecode::Status::Key || (d.code & 0xFF) == 0) continue;
+            if (heldCr) keep('\r');
+            heldCr = (d.code & 0xFF) == '\r';
+            if (!heldCr) keep(static_cast<std::uint8_t>(d.code & 0xFF));
+        }
+        if (lf != std::string::npos && used == end) {
+            con.pending.erase(0, lf + 1);
+            return line;
+        }
+        con.pending.erase(0, used);
+        if (!readMore(-1) && con.pending.empty()) {
+            if (!any) halt(0);
+            return line;
+        }
+    }
+}
+
+// ---- Console text on the screen, while the kit owns it ----
+
+internal::Surface& screen() {
+    if (!con.screenReady) {
+        con.screenReady = true;
+        internal::Surface& s = con.screen;
+        int w = 80, h = 25;
+        if (internal::termSize(w, h)) {
+            w = std::clamp(w, 1, 255);
+            h = std::clamp(h, 1, 255);
+        }
+        s.width = w;
+        s.height = h;
+        s.cells.assign(static_cast<std::size_t>(w) * h, Cell{' ', 7});
+        s.dirty.assign(static_cast<std::size_t>(h), 0);
+        s.window = {1, 1, w, h};
+    }
+    return con.screen;
+}
+
+void put(internal::Surface& s, int x, int y, Cell c) {
+    s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)] = c;
+    s.dirty[y - 1] = 1;
+}
+
+Cell at(const internal::Surface& s, int x, int y) { return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)]; }
+
+// The cursor to the next line of the current window, scrolling it up one
+// line at its bottom; the new line is blank in the text attribute.
+void newLine(internal::Surface& s) {
+    const internal::Rect& w = s.window;
+    s.x = w.x1;
+    if (s.y < w.y2) {
+        ++s.y;
+        return;
+    }
+    for (int y = w.y1; y < w.y2; ++y)
+        for (int x = w.x1; x <= w.x2; ++x) put(s, x, y, at(s, x, y + 1));
+    for (int x = w.x1; x <= w.x2; ++x) put(s, x, w.y2, Cell{' ', textAttr});
+}
+
+void writeOnScreen(std::string_view text) {
+    internal::Surface& s = con.screen;
+    const internal::Rect& w = s.window;
+    for (char ch : text) {
+        switch (ch) {
+            case '\a': writeAll(con.out, "\a"); break;
+            case '\r': s.x = w.x1; break;
+            case '\n': newLine(s); break;
+            case '\b':
+                if (s.x > w.x1) --s.x;
+                break;
+            default:
+                if (s.x > w.x2) newLine(s);
+                put(s, s.x++, s.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
+        }
+    }
+}
+
 }  // namespace
 
+// ---- The screen's cells, for the kit ----
+
+internal::Surface& internal::surface() { return screen(); }
+
+void internal::surfaceTakeOver() {
+    Surface& s = screen();
+    if (s.owned) return;
+    open();
+    s.owned = true;
+    std::fill(s.cells.begin(), s.cells.end(), Cell{' ', 7});
+    std::fill(s.dirty.begin(), s.dirty.end(), 0);
+    if (con.terminal) {
+        internal::termTakeOver(s.width, s.height);
+        if (!internal::termHasAlternateScreen()) setLineOpen(false);  // the terminal's own screen is cleared
+    }
+}
+
+void internal::surfaceGiveBack() {
+    Surface& s = con.screen;
+    if (!s.owned) return;
+    s.owned = false;
+    internal::termRelease();
+    std::fill(s.cells.begin(), s.cells.end(), Cell{' ', 7});
+    std::fill(s.dirty.begin(), s.dirty.end(), 0);
+}
+
+void internal::surfaceMouse(bool on) { internal::termMouse(on); }
+
+// ---- Output ----
+
 void conWrite(std::string_view cp437) {
-    if (con.sink) {
-        con.sink(cp437);
+    if (con.screen.owned) {
+        writeOnScreen(cp437);
         return;
     }
     open();
@@ -164,12 +385,15 @@ void conWrite(std::string_view cp437) {
     std::string bytes = toUtf8(cp437);
     writeAll(con.out, bytes);
     if (con.out == 1) internal::noteHandle1Write(bytes);
+    if (con.terminal && !bytes.empty()) setLineOpen(bytes.back() != '\n');
 }
 
 void conWriteLn(std::string_view cp437) {
     conWrite(cp437);
     conWrite("\n");
 }
+
+// ---- Input ----
 
 char conReadKey() {
     if (con.extended >= 0) {
@@ -193,60 +417,8 @@ void conWaitKey() {
 }
 
 ShortString conReadLine() {
-    open();
-    enterRaw();
-    internal::flushTextFiles();
-    if (con.beforeRead) con.beforeRead();
-    ShortString line;
-    if (!con.terminal || con.scripted) {
-        // Not a terminal: the bytes up to the line feed, UTF-8 turned into code page 437.
-        std::string bytes;
-        for (;;) {
-            std::size_t lf = con.pending.find('\n');
-            if (lf != std::string::npos) {
-                bytes = con.pending.substr(0, lf);
-                con.pending.erase(0, lf + 1);
-                break;
-            }
-            if (!readMore(-1)) {
-                if (con.pending.empty()) halt(0);
-                bytes.swap(con.pending);
-                break;
-            }
-        }
-        if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-        std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        while (!rest.empty()) {
-            KeyDecode d = decodeKey(rest, false);
-            if (d.status == KeyDecode::Status::Key && (d.code & 0xFF) != 0) line += static_cast<char>(d.code & 0xFF);
-            rest = rest.subspan(d.consumed ? d.consumed : 1);
-        }
-        return line;
-    }
-    for (;;) {
-        std::uint16_t k;
-        if (con.endOfInput && con.pending.empty()) halt(0);
-        k = nextKey();
-        if (con.endOfInput && k == 0x0003 && con.pending.empty()) halt(0);
-        std::uint8_t c = k & 0xFF;
-        if (c == 13 || c == 10) {
-            conWrite("\r\n");
-            return line;
-        }
-        if (c == 3) breakOff();
-        if (c == 4 && line.empty()) halt(0);  // Ctrl-D on an empty line: the end of input
-        if (c == 8) {
-            if (!line.empty()) {
-                --line.len;
-                conWrite("\b \b");
-            }
-            continue;
-        }
-        if (c >= 32 && line.size() < 255) {
-            line += static_cast<char>(c);
-            conWrite(std::string_view(reinterpret_cast<const char*>(&c), 1));
-        }
-    }
+    beforeRead();
+    return con.source == Source::Stream ? streamLine() : editLine();
 }
 
 std::int32_t conReadInt(pf::CallSite where) {
@@ -263,6 +435,8 @@ std::int32_t conReadInt(pf::CallSite where) {
         runError(106, where);
     return value;
 }
+
+// ---- The device ----
 
 int internal::consoleOutput() {
     open();
@@ -290,23 +464,27 @@ void conWriteRaw(std::string_view bytes) {
     writeAll(con.out, bytes);
 }
 
-void conSetSink(void (*sink)(std::string_view)) { con.sink = sink; }
-
-void conSetBeforeRead(void (*hook)()) { con.beforeRead = hook; }
-
 bool conOutputLost() {
     bool lost = con.lost;
     con.lost = false;
     return lost;
 }
 
+// ---- Test hooks ----
+
 void conScriptKeys(std::string_view bytes) {
     open();
-    con.scripted = true;
+    con.source = Source::Script;
     con.pending.assign(bytes);
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
+    con.afterCr = false;
+}
+
+void conUseTerminal(int fd) {
+    if (con.ready) return;
+    adopt(fd, true);
 }
 
 }  // namespace pf

@@ -19,6 +19,10 @@ void cleanupRunAll();   // every way out: all actions, the table emptied
 void cleanupStop();     // a stop: the terminals given back, the records kept
 void cleanupResume();   // continued: the terminals taken over again
 
+// runtime.cpp: whether the terminal's size changed (SIGWINCH) since the last
+// call; the call clears it.
+bool takeResized();
+
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
 

@@ -86,6 +86,12 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+volatile sig_atomic_t resized = 0;
+
+// A change of the terminal's size: only noted; the console draws the screen
+// again before it next waits for a key.
+void onResize(int) { resized = 1; }
+
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
@@ -104,6 +110,12 @@ void internal::noteHandle1Write(std::string_view bytes) {
 
 bool internal::handle1AtLineStart() { return atLineStart; }
 
+bool internal::takeResized() {
+    bool was = resized != 0;
+    resized = 0;
+    return was;
+}
+
 StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
 
 void onExit(void (*step)()) {
@@ -120,6 +132,7 @@ void startUp(int argc, char** argv) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
+    install(SIGWINCH, onResize);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
     auto steps = startupSteps();
     std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });

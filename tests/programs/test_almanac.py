@@ -58,7 +58,8 @@ class Almanac(unittest.TestCase):
             wait_for_prompts(p, len(REPLIES) + 1)
             p.send("\x04")  # Ctrl-D on an empty line: the end of input
             self.assertEqual(p.wait(), 0)
-            self.assertEqual(p.text.replace("\r", ""), with_echo(self.expected()))
+            # The open prompt line is ended at exit: the shell's prompt gets a line of its own.
+            self.assertEqual(p.text.replace("\r", ""), with_echo(self.expected()) + "\n")
         finally:
             p.close()
 
