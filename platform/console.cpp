@@ -187,7 +187,9 @@ void beforeRead() {
     showScreen();
 }
 
-std::uint16_t nextKey() {
+// The next key; a mouse report is given (true, in *mouse) only to a caller
+// that asks for them, and dropped otherwise.
+std::uint16_t nextKey(MouseReport* mouse = nullptr, bool* isMouse = nullptr) {
     beforeRead();
     for (;;) {
         if (con.afterCr && !con.pending.empty()) {
@@ -203,7 +205,12 @@ std::uint16_t nextKey() {
         }
         if (d.consumed) con.pending.erase(0, d.consumed);
         if (d.status == KeyDecode::Status::Key) return d.code;
-        if (d.status == KeyDecode::Status::Nothing && d.consumed) continue;
+        if (d.status == KeyDecode::Status::Mouse && mouse != nullptr) {
+            *mouse = d.mouse;
+            *isMouse = true;
+            return 0;
+        }
+        if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
         if (!readMore(-1)) return atEnd();
     }
 }
@@ -410,6 +417,13 @@ char conReadKey() {
 std::uint16_t conReadKeyWord() {
     con.extended = -1;
     return nextKey();
+}
+
+bool conReadEvent(std::uint16_t& key, MouseReport& mouse) {
+    con.extended = -1;
+    bool isMouse = false;
+    key = nextKey(&mouse, &isMouse);
+    return !isMouse;
 }
 
 void conWaitKey() {

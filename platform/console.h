@@ -22,6 +22,7 @@
 #include "platform/callsite.h"
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/types.h"
 
 namespace pf {
@@ -39,6 +40,10 @@ char conReadKey();
 
 // A key as a 16-bit code, scan code high and character low (keys.h).
 std::uint16_t conReadKeyWord();
+
+// A key (true, in key) or a mouse report (false, in mouse); reports come only
+// while the screen kit has them on (screen.h), and other reads drop them.
+bool conReadEvent(std::uint16_t& key, MouseReport& mouse);
 
 // Waits for one key and discards it, as the programs' pauses do; Ctrl-C (the
 // PC's Ctrl-Break) breaks the program off as in a line read.

@@ -306,6 +306,8 @@ void normalCursor() {
 
 bool cursorVisible() { return !screen().hidden; }
 
+void mouseReports(bool on) { internal::surfaceMouse(on); }
+
 // ---- The yes-or-no question ----
 
 bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool defaultYes) {

@@ -211,6 +211,10 @@ TEST_F(Kit, ConsoleTextGoesOnTheScreenAtTheCursorWrappingAndScrollingInTheWindow
     EXPECT_EQ(textAt(11, 11, 4), "efg ") << "scrolled up one line";
     EXPECT_EQ(textAt(11, 12, 4), "h!  ");
     EXPECT_EQ(pf::screenCell(10, 11).ch, 0xB3) << "the frame is not touched";
+    pf::textAttr = 0x4A;   // the line a scroll brings in is blank in the text attribute
+    pf::conWriteLn();
+    EXPECT_EQ(textAt(11, 11, 4), "h!  ");
+    for (int x = 11; x <= 14; ++x) EXPECT_EQ(pf::screenCell(x, 12), (pf::Cell{' ', 0x4A})) << x;
     pf::eraseTopWindow();
     pf::disposeWindow(w);
 }
