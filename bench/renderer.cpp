@@ -19,8 +19,8 @@
 
 #include "modules/colorpanel/colorpanel.h"
 #include "platform/console.h"
-#include "platform/renderer.h"
-#include "platform/surface.h"
+#include "platform/private/renderer.h"
+#include "platform/private/surface.h"
 #include "unit/screen/vt_model.h"
 
 namespace {

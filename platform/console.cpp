@@ -13,11 +13,11 @@
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
 #include "platform/keys.h"
-#include "platform/renderer.h"
+#include "platform/private/internal.h"
+#include "platform/private/renderer.h"
+#include "platform/private/surface.h"
 #include "platform/runtime.h"
-#include "platform/surface.h"
 
 namespace pf {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/renderer.h"
+#include "platform/private/renderer.h"
 
 #include <cstdlib>
 
 #include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf::internal {
 namespace {

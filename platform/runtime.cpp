@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
-#include "platform/surface.h"
+#include "platform/private/surface.h"
 
 namespace pf {
 

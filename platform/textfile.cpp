@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/ioresult.h"
 #include "platform/os.h"
 #include "platform/runtime.h"

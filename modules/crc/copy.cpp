@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/crc/crc_internal.h"
+#include "modules/crc/private/crc_internal.h"
 #include "platform/console.h"
 #include "platform/fileid.h"
 #include "platform/ioresult.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/renderer.h"
+#include "platform/private/renderer.h"
 #include "unit/screen/vt_model.h"
 
 namespace {

@@ -8,6 +8,11 @@
 // screen kit calls the console, never the other way round.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/private/surface.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,11 @@
 // Links between the platform's own parts; not for modules or programs.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/private/internal.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <string_view>
 
 namespace pf::internal {

@@ -7,6 +7,11 @@
 // console's terminal; without a terminal those do nothing.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/private/renderer.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <cstdint>
 #include <span>
 #include <string>
