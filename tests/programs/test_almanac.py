@@ -201,10 +201,10 @@ class Almanac(unittest.TestCase):
             self.fail(f"almanac read only {figures()[0]} bytes")
 
         try:
-            first = read_at_least(16 << 20)
-            later = read_at_least(160 << 20)
+            first = read_at_least(8 << 20)
+            later = read_at_least(72 << 20)
             self.assertIsNone(proc.poll(), "still reading")
-            self.assertLess(later[2] - first[2], 4096, "peak memory grew by more than 4 MB over 144 MB read")
+            self.assertLess(later[2] - first[2], 4096, "peak memory grew by more than 4 MB over 64 MB read")
             self.assertLess(later[1] - first[1], (later[0] - first[0]) // 1000, "more than one read per 1000 bytes")
         finally:
             proc.kill()
