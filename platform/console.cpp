@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
@@ -15,7 +14,6 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/private/internal.h"
-#include "platform/private/renderer.h"
 #include "platform/private/surface.h"
 #include "platform/runtime.h"
 
@@ -48,8 +46,6 @@ struct Console {
     bool lost = false;          // a write failed since conOutputLost last asked
     bool lineOpen = false;      // the terminal's last line has text without a line end
     CleanupSlot freshLine = -1; // the line end written on a signal's way out while a line is open
-    internal::Surface screen;
-    bool screenReady = false;
 };
 
 Console con;
@@ -124,21 +120,6 @@ void enterRaw() {
     }
 }
 
-// Shows the changes of the screen on the terminal; after a stop and continue
-// or a change of the terminal's size the whole screen is drawn afresh.
-void showScreen() {
-    bool again = cleanupContinued();
-    again = internal::takeResized() || again;
-    internal::Surface& s = con.screen;
-    if (!s.owned) return;
-    if (again) {
-        internal::termForget();
-        std::fill(s.dirty.begin(), s.dirty.end(), 1);
-    }
-    internal::termPresent(s.cells, s.width, s.dirty, s.x, s.y, !s.hidden);
-    std::fill(s.dirty.begin(), s.dirty.end(), 0);
-}
-
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen.
@@ -155,7 +136,7 @@ bool readMore(int timeoutMs) {
             if (r > 0) break;
             if (r == 0) return false;
             if (errno != EINTR) break;  // the read below reports it
-            if (timeoutMs < 0) showScreen();
+            if (timeoutMs < 0) internal::surfaceShow();
         }
     }
     char buf[kBlock];
@@ -184,7 +165,7 @@ void beforeRead() {
     open();
     enterRaw();
     internal::flushTextFiles();
-    showScreen();
+    internal::surfaceShow();
 }
 
 // The next key; a mouse report is given (true, in *mouse) only to a caller
@@ -291,100 +272,16 @@ ShortString streamLine() {
     }
 }
 
-// ---- Console text on the screen, while the kit owns it ----
-
-internal::Surface& screen() {
-    if (!con.screenReady) {
-        con.screenReady = true;
-        internal::Surface& s = con.screen;
-        int w = 80, h = 25;
-        if (internal::termSize(w, h)) {
-            w = std::clamp(w, 1, 255);
-            h = std::clamp(h, 1, 255);
-        }
-        s.width = w;
-        s.height = h;
-        s.cells.assign(static_cast<std::size_t>(w) * h, Cell{' ', 7});
-        s.dirty.assign(static_cast<std::size_t>(h), 0);
-        s.window = {1, 1, w, h};
-    }
-    return con.screen;
-}
-
-void put(internal::Surface& s, int x, int y, Cell c) {
-    s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)] = c;
-    s.dirty[y - 1] = 1;
-}
-
-Cell at(const internal::Surface& s, int x, int y) { return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)]; }
-
-// The cursor to the next line of the current window, scrolling it up one
-// line at its bottom; the new line is blank in the text attribute.
-void newLine(internal::Surface& s) {
-    const internal::Rect& w = s.window;
-    s.x = w.x1;
-    if (s.y < w.y2) {
-        ++s.y;
-        return;
-    }
-    for (int y = w.y1; y < w.y2; ++y)
-        for (int x = w.x1; x <= w.x2; ++x) put(s, x, y, at(s, x, y + 1));
-    for (int x = w.x1; x <= w.x2; ++x) put(s, x, w.y2, Cell{' ', textAttr});
-}
-
-void writeOnScreen(std::string_view text) {
-    internal::Surface& s = con.screen;
-    const internal::Rect& w = s.window;
-    for (char ch : text) {
-        switch (ch) {
-            case '\a': writeAll(con.out, "\a"); break;
-            case '\r': s.x = w.x1; break;
-            case '\n': newLine(s); break;
-            case '\b':
-                if (s.x > w.x1) --s.x;
-                break;
-            default:
-                if (s.x > w.x2) newLine(s);
-                put(s, s.x++, s.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
-        }
-    }
-}
-
 }  // namespace
-
-// ---- The screen's cells, for the kit ----
-
-internal::Surface& internal::surface() { return screen(); }
-
-void internal::surfaceTakeOver() {
-    Surface& s = screen();
-    if (s.owned) return;
-    open();
-    s.owned = true;
-    std::fill(s.cells.begin(), s.cells.end(), Cell{' ', 7});
-    std::fill(s.dirty.begin(), s.dirty.end(), 0);
-    if (con.terminal) {
-        internal::termTakeOver(s.width, s.height);
-        if (!internal::termHasAlternateScreen()) setLineOpen(false);  // the terminal's own screen is cleared
-    }
-}
-
-void internal::surfaceGiveBack() {
-    Surface& s = con.screen;
-    if (!s.owned) return;
-    s.owned = false;
-    internal::termRelease();
-    std::fill(s.cells.begin(), s.cells.end(), Cell{' ', 7});
-    std::fill(s.dirty.begin(), s.dirty.end(), 0);
-}
-
-void internal::surfaceMouse(bool on) { internal::termMouse(on); }
 
 // ---- Output ----
 
+void internal::consoleAtLineStart() { setLineOpen(false); }
+
+
 void conWrite(std::string_view cp437) {
-    if (con.screen.owned) {
-        writeOnScreen(cp437);
+    if (internal::surfaceOwned()) {
+        internal::surfaceWrite(cp437);
         return;
     }
     open();

@@ -28,6 +28,10 @@ void cleanupResume();   // continued: the terminals taken over again
 // call; the call clears it.
 bool takeResized();
 
+// console.cpp: the terminal's own screen was cleared, so its last line is no
+// longer open.
+void consoleAtLineStart();
+
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
 

@@ -4,7 +4,8 @@
 // The console owns the cells, the cursor and the current window, as a
 // terminal owns its picture: the screen kit changes them, the console writes
 // its text on them while the kit owns the screen and has its renderer show
-// them before each wait for a key or a line. Calls go one way only: the
+// them before each wait for a key or a line (surface.cpp, a part of the
+// console beside its decoder, line editor and renderer). Calls go one way: the
 // screen kit calls the console, never the other way round.
 #pragma once
 
@@ -14,6 +15,7 @@
 #endif
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen.h"
@@ -47,5 +49,12 @@ void surfaceGiveBack();
 
 // Mouse reports on or off while the kit owns the screen (off again on every way out).
 void surfaceMouse(bool on);
+
+// For the console: whether the kit owns the screen; console text written on
+// the cells at the cursor (wrapping and scrolling in the current window);
+// the changes shown on the terminal, all of it again after a stop or resize.
+bool surfaceOwned();
+void surfaceWrite(std::string_view cp437);
+void surfaceShow();
 
 }  // namespace pf::internal
