@@ -219,6 +219,18 @@ TEST_F(Kit, ConsoleTextGoesOnTheScreenAtTheCursorWrappingAndScrollingInTheWindow
     pf::disposeWindow(w);
 }
 
+TEST_F(Kit, ScriptedKeysGoThroughTheLineEditorAndItsEchoGoesOnTheScreen) {
+    pf::clrScr();
+    pf::conScriptKeys("ab\x7f" "c\r\n12\n\r\x1b[Ax\r");
+    EXPECT_EQ(pf::conReadLine().str(), "ac") << "Backspace takes the b back";
+    EXPECT_EQ(pf::conReadLine().str(), "12") << "the LF of CR LF is part of the first line end";
+    EXPECT_EQ(pf::conReadLine().str(), "") << "a CR after a LF is a line end of its own";
+    EXPECT_EQ(pf::conReadLine().str(), "x") << "an arrow is no character of a line";
+    EXPECT_EQ(textAt(1, 1, 4), "ac  ");
+    EXPECT_EQ(textAt(1, 2, 3), "12 ");
+    EXPECT_EQ(textAt(1, 4, 2), "x ");
+}
+
 TEST_F(Kit, YesOrNoQuestion) {
     struct Case { const char* keys; bool defaultYes, expect; } cases[] = {
         {"y", false, true}, {"Y", false, true}, {"n", true, false}, {"N", true, false},
