@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,6 +121,28 @@ void enterRaw() {
     }
 }
 
+// Waits until the terminal has bytes to read (or reports an error), at most
+// timeoutMs (-1: for ever); false when the time ran out. SIGCONT and SIGWINCH
+// are held while the screen is shown and let through only during the wait,
+// so that one arriving just before it still wakes it up to draw again.
+bool waitForBytes(int timeoutMs) {
+    sigset_t held, old;
+    sigemptyset(&held);
+    sigaddset(&held, SIGCONT);
+    sigaddset(&held, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &held, &old);
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    int r;
+    for (;;) {
+        if (timeoutMs < 0) internal::surfaceShow();
+        pollfd p{con.in, POLLIN, 0};
+        r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &old);
+        if (r >= 0 || errno != EINTR) break;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return r != 0;
+}
+
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen.
@@ -129,16 +152,7 @@ bool readMore(int timeoutMs) {
         con.endOfInput = true;
         return false;
     }
-    if (con.source == Source::Terminal) {
-        for (;;) {
-            pollfd p{con.in, POLLIN, 0};
-            int r = poll(&p, 1, timeoutMs);
-            if (r > 0) break;
-            if (r == 0) return false;
-            if (errno != EINTR) break;  // the read below reports it
-            if (timeoutMs < 0) internal::surfaceShow();
-        }
-    }
+    if (con.source == Source::Terminal && !waitForBytes(timeoutMs)) return false;
     char buf[kBlock];
     for (;;) {
         ssize_t n = ::read(con.in, buf, sizeof buf);
