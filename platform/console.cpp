@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ struct Console {
     bool afterCr = false;       // a line read ended with CR: a LF right after it is part of that line end
     bool lost = false;          // a write failed since conOutputLost last asked
     bool lineOpen = false;      // the terminal's last line has text without a line end
+    bool sharesHandle1 = false; // handle 1 writes on the same terminal
     CleanupSlot freshLine = -1; // the line end written on a signal's way out while a line is open
 };
 
@@ -96,7 +98,12 @@ void adopt(int fd, bool terminal) {
     con.terminal = terminal;
     con.source = terminal ? Source::Terminal : Source::Stream;
     if (terminal) con.in = con.out = fd;
-    if (terminal) con.freshLine = cleanupTerminalBytes(con.out, "", "");
+    if (terminal) {
+        con.freshLine = cleanupTerminalBytes(con.out, "", "");
+        struct stat mine {}, one {};
+        con.sharesHandle1 = ::fstat(fd, &mine) == 0 && ::fstat(1, &one) == 0 && S_ISCHR(mine.st_mode) &&
+                            S_ISCHR(one.st_mode) && mine.st_rdev == one.st_rdev;
+    }
     onExit(onWayOut);
 }
 
@@ -291,6 +298,10 @@ ShortString streamLine() {
 // ---- Output ----
 
 void internal::consoleAtLineStart() { setLineOpen(false); }
+
+void internal::consoleNoteHandle1(bool atLineStart) {
+    if (con.terminal && con.sharesHandle1) setLineOpen(!atLineStart);
+}
 
 
 void conWrite(std::string_view cp437) {

@@ -105,7 +105,9 @@ bool atLineStart = true;
 }
 
 void internal::noteHandle1Write(std::string_view bytes) {
-    if (!bytes.empty()) atLineStart = bytes.back() == '\n';
+    if (bytes.empty()) return;
+    atLineStart = bytes.back() == '\n';
+    internal::consoleNoteHandle1(atLineStart);
 }
 
 bool internal::handle1AtLineStart() { return atLineStart; }

@@ -32,6 +32,10 @@ bool takeResized();
 // longer open.
 void consoleAtLineStart();
 
+// console.cpp: handle 1 ended a write at a line start or not; where handle 1
+// is the console's terminal too, that is the state of the terminal's last line.
+void consoleNoteHandle1(bool atLineStart);
+
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
 
