@@ -357,8 +357,8 @@ class TheTerminalInTheField(unittest.TestCase):
     def start_panel(self, s):
         s.answer_dialogue()
         s.wait_for("Color Panel")
-        wait_until(lambda: tmux_raw(s.t), what="raw mode")
-        wait_until(lambda: panel_shows(s.cells(), 27, 4, 0x00), what="the panel")
+        wait_until(lambda: tmux_raw(s.t), timeout=s.timeout, what="raw mode")
+        wait_until(lambda: panel_shows(s.cells(), 27, 4, 0x00), timeout=s.timeout, what="the panel")
 
     def wait_panel(self, s, attr):
         wait_until(lambda: panel_shows(s.cells(), 27, 4, attr), timeout=s.timeout, what=f"the brackets on {attr:#04x}")
@@ -371,7 +371,7 @@ class TheTerminalInTheField(unittest.TestCase):
             before = s.cells()
             pid = s.pid()
             os.kill(pid, signal.SIGTSTP)
-            wait_until(lambda: process_state(pid) == "T", what="the program stopped")
+            wait_until(lambda: process_state(pid) == "T", timeout=s.timeout, what="the program stopped")
             s.wait_for("Stopped")   # the shell's report, on the terminal's own screen
             self.assertFalse(tmux_raw(s.t), "cooked while stopped")
             self.assertFalse(s.t.alternate_on())
@@ -379,8 +379,8 @@ class TheTerminalInTheField(unittest.TestCase):
             self.assertIn(EARLIER, s.t.capture(), "the main screen while stopped")
             self.assertEqual(tmux_mouse_modes(s.t), "0 0", "no mouse reports while stopped")
             s.t.literal("fg; echo DONE=$?\n")   # the stopped command's "EXIT=" line came at the stop
-            wait_until(lambda: process_state(pid) != "T", what="the program continued")
-            wait_until(lambda: tmux_raw(s.t), what="raw mode again")
+            wait_until(lambda: process_state(pid) != "T", timeout=s.timeout, what="the program continued")
+            wait_until(lambda: tmux_raw(s.t), timeout=s.timeout, what="raw mode again")
             wait_until(lambda: s.cells() == before, timeout=s.timeout, what="the picture from before the stop")
             self.assertTrue(s.t.alternate_on())
             self.assertFalse(s.t.cursor()[2])
@@ -399,14 +399,14 @@ class TheTerminalInTheField(unittest.TestCase):
             if resize:
                 tmux_resize(s.t, 60, 20)
                 frame_top = "\u2552\u2550\u2550\u2550\u2550\u2550 Color Panel \u2550\u2550\u2550\u2550\u2550\u2550\u2555"
-                wait_until(lambda: text_of(s.cells(), 4, 27, 26) == frame_top, what="the panel at 60x20")
+                wait_until(lambda: text_of(s.cells(), 4, 27, 26) == frame_top, timeout=s.timeout, what="the panel at 60x20")
                 cells = s.cells()
                 self.assertEqual(len([c for c in s.t.capture() if c == "["]), 1, "one pair of brackets")
                 self.assertEqual(text_of(cells, 6, 28, 3), "[X]")
                 self.assertEqual(attr_at(cells, 6, 29), 0x01, "the brackets on the cell whose colours they show")
             s.t.keys("Right", "Right", "Down")
             if resize:
-                wait_until(lambda: text_of(s.cells(), 7, 34, 3) == "[X]", what="a move at 60x20")
+                wait_until(lambda: text_of(s.cells(), 7, 34, 3) == "[X]", timeout=s.timeout, what="a move at 60x20")
                 self.assertEqual(len([c for c in s.t.capture() if c == "["]), 1)
                 tmux_resize(s.t, 80, 25)
             s.t.keys("Left")
@@ -447,7 +447,7 @@ class TheTerminalInTheField(unittest.TestCase):
         with Session("tmux-256color") as s:
             self.assertEqual(tmux_mouse_modes(s.t), "0 0")
             self.start_panel(s)
-            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", what="mouse reports on in the panel")
+            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", timeout=s.timeout, what="mouse reports on in the panel")
             click(1, 1)          # off the panel
             click(27, 6)         # its frame
             click(31, 6, 2)      # the right button
@@ -457,7 +457,7 @@ class TheTerminalInTheField(unittest.TestCase):
             s.wait_for("Written in BlueOnBlue")
             self.assertEqual(tmux_mouse_modes(s.t), "0 0", "no reports while the question waits")
             s.t.keys("Enter")
-            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", what="reports on in the next panel")
+            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", timeout=s.timeout, what="reports on in the next panel")
             os.kill(s.pid(), signal.SIGTERM)
             self.assertEqual(s.exit_code(), 128 + signal.SIGTERM)
             self.assertEqual(tmux_mouse_modes(s.t), "0 0", "reports off after a signal")
