@@ -110,7 +110,8 @@ void adopt(int fd, bool terminal) {
 void open() {
     if (con.ready) return;
     int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (tty < 0 && ::fcntl(1, F_GETFD) < 0) con.out = 2;  // no terminal, no standard output: the last place left
+    if (tty < 0 && (internal::standardOutputClosed() || ::fcntl(1, F_GETFD) < 0))
+        con.out = 2;  // no terminal, no standard output: the last place left
     adopt(tty, tty >= 0);
 }
 
