@@ -78,6 +78,16 @@ void halt(int code) {
     std::exit(code);
 }
 
+void misuseError(std::string_view message) {
+    runExitSteps();
+    std::string line = "textmodes: ";
+    line.append(message);
+    line += '\n';
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+    std::exit(1);
+}
+
 void runError(int code, pf::CallSite where) {
     runExitSteps();
     std::string file = where.file_name();
