@@ -1,8 +1,13 @@
-// An outside program using the installed library.
+// An outside program using the library.
 #include "modules/utility/utility.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "platform/version.h"
+
+#ifdef PACKAGE_VERSION
+static_assert(pf::kVersionText == PACKAGE_VERSION, "the version header and the package version differ");
+#endif
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
