@@ -10,6 +10,7 @@
 #include <charconv>
 #include <string>
 
+#include "platform/cleanup.h"
 #include "platform/cp437.h"
 #include "platform/private/internal.h"
 #include "platform/keys.h"
@@ -35,6 +36,7 @@ struct Console {
     void (*beforeRead)() = nullptr;
     bool scripted = false;
     bool lost = false;          // a write failed since conOutputLost last asked
+    CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
 };
 
 Console con;
@@ -43,6 +45,8 @@ void restoreTerminal() {
     if (con.raw) {
         tcsetattr(con.in, TCSANOW, &con.saved);
         con.raw = false;
+        cleanupDone(con.modes);
+        con.modes = -1;
     }
 }
 
@@ -71,7 +75,10 @@ void enterRaw() {
         onExit(restoreTerminal);
         registered = true;
     }
-    if (tcsetattr(con.in, TCSANOW, &t) == 0) con.raw = true;
+    if (tcsetattr(con.in, TCSANOW, &t) == 0) {
+        con.raw = true;
+        con.modes = cleanupTerminalModes(con.in, con.saved, t);
+    }
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -255,6 +262,11 @@ std::int32_t conReadInt(pf::CallSite where) {
         (s.front() == '+' && digits.front() == '-'))
         runError(106, where);
     return value;
+}
+
+int internal::consoleOutput() {
+    open();
+    return con.out;
 }
 
 bool isConsole(int handle) { return ::isatty(handle) == 1; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/private/internal.h"
@@ -22,6 +23,8 @@ constexpr int kShortGap = 4;   // unchanged cells written over rather than skipp
 
 // Given back on every way out; kept as one literal so a signal handler can write it.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[?1049l\x1b[?25h";
+// Taken over again when the program continues after a stop; the owner then draws the screen afresh.
+constexpr std::string_view kResume = "\x1b[?1049h\x1b[?25l";
 
 struct Terminal {
     bool owned = false;
@@ -31,6 +34,7 @@ struct Terminal {
     int x = -1, y = -1;        // where the terminal's cursor is (-1: not known)
     int attr = -1;             // the attribute set on the terminal (-1: not known)
     int visible = -1;          // cursor visibility on the terminal (-1: not known)
+    CleanupSlot giveBack = -1; // the give-back bytes in the cleanup table while owned
 };
 
 Terminal term;
@@ -52,6 +56,8 @@ void giveBack() {
     if (!term.owned) return;
     term.owned = false;
     conWriteRaw(kGiveBack);
+    cleanupDone(term.giveBack);
+    term.giveBack = -1;
 }
 
 void appendNumber(std::string& out, int n) {
@@ -102,6 +108,7 @@ void termTakeOver(int columns, int rows) {
     term.sixteenColours = hasSixteenColours();
     flushTextFiles();
     term.owned = true;
+    term.giveBack = cleanupTerminalBytes(consoleOutput(), kGiveBack, kResume);
     term.columns = columns;
     term.rows = rows;
     term.shown.assign(static_cast<std::size_t>(columns) * rows, Cell{' ', 7});

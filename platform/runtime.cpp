@@ -1,11 +1,14 @@
 #include "platform/runtime.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,18 +34,62 @@ int exitStepCount = 0;
 
 bool exiting = false;
 
-// Flushes every text file, then runs the exit steps newest first. Runs once.
+// Flushes every text file, runs the exit steps newest first, then the
+// actions of the cleanup table that are still due. Runs once.
 void runExitSteps() {
     if (exiting) return;
     exiting = true;
     internal::flushTextFiles();
     for (int i = exitStepCount - 1; i >= 0; --i) exitSteps[i]();
+    internal::cleanupRunAll();
 }
 
+void writeStandardError(const char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+        ssize_t w = ::write(2, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// A signal that ends the program. Only the cleanup table's actions run here
+// (async-signal-safe by construction); files are not flushed and no exit step
+// runs, since neither is safe in a handler.
 void onSignal(int sig) {
-    runExitSteps();
-    std::signal(sig, SIG_DFL);
-    _exit(128 + sig);
+    internal::cleanupRunAll();
+    ::signal(sig, SIG_DFL);
+    ::_exit(128 + sig);
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+// A stop (SIGTSTP): the terminals given back, then stopped for real; when the
+// program continues, SIGCONT's handler takes them over again.
+void onStop(int) {
+    int savedErrno = errno;
+    internal::cleanupStop();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    install(SIGTSTP, onStop);
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    int savedErrno = errno;
+    internal::cleanupResume();
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -60,14 +107,20 @@ bool internal::handle1AtLineStart() { return atLineStart; }
 StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
 
 void onExit(void (*step)()) {
-    if (exitStepCount < kMaxExitSteps) exitSteps[exitStepCount++] = step;
+    if (exitStepCount == kMaxExitSteps) {
+        writeStandardError("textmodes: too many exit steps registered (at most 32)\n");
+        std::abort();
+    }
+    exitSteps[exitStepCount++] = step;
 }
 
 void startUp(int argc, char** argv) {
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, onSignal);
-    std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
+    install(SIGTSTP, onStop);
+    install(SIGCONT, onContinue);
+    ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
     auto steps = startupSteps();
     std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& s : steps) s.step();

@@ -18,4 +18,13 @@ void setArguments(int argc, char** argv);  // os.cpp: the program's arguments
 void noteHandle1Write(std::string_view bytes);
 bool handle1AtLineStart();
 
+// cleanup.cpp: the table's actions on the ways out, for the run time's
+// handlers; all three are async-signal-safe.
+void cleanupRunAll();   // every way out: all actions, the table emptied
+void cleanupStop();     // a stop: the terminals given back, the records kept
+void cleanupResume();   // continued: the terminals taken over again
+
+// console.cpp: the descriptor the console writes to.
+int consoleOutput();
+
 }  // namespace pf::internal
