@@ -136,8 +136,7 @@ void misuseError(std::string_view message) {
     std::string line = "textmodes: ";
     line.append(message);
     line += '\n';
-    ssize_t ignored = write(2, line.data(), line.size());
-    (void)ignored;
+    writeStandardError(line.c_str());
     std::exit(1);
 }
 
