@@ -5,9 +5,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-run_step("configuring the shared build" ${CMAKE_COMMAND} -S ${TEXTMODES_SOURCE} -B ${WORK_DIR}/lib
-         -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DTEXTMODES_BENCH=OFF -DTEXTMODES_PROGRAMS=OFF
-         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+# The README's commands: the library preset, here with shared libraries.
+run_step("configuring the shared build" ${CMAKE_COMMAND} -S ${TEXTMODES_SOURCE} --preset library -B ${WORK_DIR}/lib
+         -DBUILD_SHARED_LIBS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON -DCMAKE_CXX_COMPILER=${CXX} -DTEXTMODES_WERROR=${WERROR})
 run_step("building the shared libraries" ${CMAKE_COMMAND} --build ${WORK_DIR}/lib -j ${build_jobs})
 run_step("installing" ${CMAKE_COMMAND} --install ${WORK_DIR}/lib --prefix ${prefix})
