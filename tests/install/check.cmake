@@ -8,8 +8,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run_step("installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-# The installed headers are exactly the public list: no private header, none
-# missing, and each one compiles alone from the installed tree.
+# The installed headers are exactly the public list, no private header among
+# them, and together they compile from the installed tree alone (each one
+# alone is the public_header tests' job).
 set(include_dir ${prefix}/include/textmodes)
 file(GLOB_RECURSE installed RELATIVE ${include_dir} ${include_dir}/*)
 list(SORT installed)
@@ -18,14 +19,16 @@ list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed headers: ${installed}\nthe public ones: ${expected}")
 endif()
+set(all "")
 foreach(header ${installed})
   if(header MATCHES "private")
     message(FATAL_ERROR "private header installed: ${header}")
   endif()
-  file(WRITE ${WORK_DIR}/alone.cpp "#include \"${header}\"\n")
-  run_step("compiling ${header} alone from the installed tree"
-           ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${include_dir} ${WORK_DIR}/alone.cpp)
+  string(APPEND all "#include \"${header}\"\n")
 endforeach()
+file(WRITE ${WORK_DIR}/all_headers.cpp "${all}")
+run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${include_dir}
+         ${WORK_DIR}/all_headers.cpp)
 file(GLOB archives ${prefix}/lib*/libtextmodes*)
 list(LENGTH archives count)
 if(NOT count EQUAL 2 OR archives MATCHES "\\.so")
