@@ -26,7 +26,7 @@ static_assert(kBuiltSize >= kHeapSizeMin && kBuiltSize <= kHeapSizeMax);
 
 struct Heap {
     std::uint32_t size = kBuiltSize;
-    bool allocated = false;  // whether any request came yet: the size is fixed from then on
+    bool allocated = false;  // whether a block was given out yet: the size is fixed from then on
     std::map<std::uint32_t, std::uint32_t> free{{0, kBuiltSize}};  // offset -> size
     std::unordered_map<void*, std::pair<std::uint32_t, std::uint32_t>> used;  // block -> (offset, size)
     long failAfter = -1;

@@ -15,11 +15,11 @@
 namespace pf {
 
 inline constexpr std::uint32_t kMaxBlock = 65521;             // largest block one request may ask for
-inline constexpr std::uint32_t kHeapSizeDefault = 1u << 30;   // 1 GiB, unless the build sets another
+inline constexpr std::uint32_t kHeapSizeDefault = 1u << 30;   // the build setting's default, 1 GiB
 inline constexpr std::uint32_t kHeapSizeMin = 65536;          // room for the largest block
 inline constexpr std::uint32_t kHeapSizeMax = 2147483647;     // 2 GiB - 1, the largest signed 32-bit figure
 
-// The size of the notional heap, in bytes.
+// The size of the notional heap in force, in bytes.
 std::uint32_t heapSize();
 
 // Sets the size of the notional heap. Only before the first allocation, which

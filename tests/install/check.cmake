@@ -1,7 +1,8 @@
-# The static archives of the main build, installed into a scratch prefix:
+# The libraries of the main build (static archives unless BUILD_SHARED_LIBS),
+# installed into a scratch prefix:
 #  - the installed headers are exactly the public ones, each compiling alone;
 #  - an outside project finds the package with find_package and builds a
-#    program and a plugin (a shared object linking the static archives);
+#    program and a plugin (a shared object linking the libraries);
 #  - a program built with pkg-config's flags alone.
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -29,10 +30,17 @@ endforeach()
 file(WRITE ${WORK_DIR}/all_headers.cpp "${all}")
 run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${include_dir}
          ${WORK_DIR}/all_headers.cpp)
-file(GLOB archives ${prefix}/lib*/libtextmodes*)
-list(LENGTH archives count)
-if(NOT count EQUAL 2 OR archives MATCHES "\\.so")
-  message(FATAL_ERROR "installed libraries: ${archives} (expected the two static archives)")
+file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libtextmodes*)
+list(SORT libraries)
+if(SHARED)
+  set(expected libtextmodes.so libtextmodes.so.${VERSION_MAJOR} libtextmodes.so.${VERSION}
+      libtextmodes_platform.so libtextmodes_platform.so.${VERSION_MAJOR} libtextmodes_platform.so.${VERSION})
+else()
+  set(expected libtextmodes.a libtextmodes_platform.a)
+endif()
+list(SORT expected)
+if(NOT libraries STREQUAL expected)
+  message(FATAL_ERROR "installed libraries: ${libraries}\nexpected: ${expected}")
 endif()
 
 # find_package: the program and the plugin.
@@ -49,5 +57,5 @@ expect_output("pkg-config --modversion" "${VERSION}\n" ${PKG_CONFIG} --modversio
 run_step("pkg-config --cflags --libs" ${PKG_CONFIG} --cflags --libs textmodes)
 separate_arguments(pc_flags UNIX_COMMAND "${step_output}")
 run_step("building with pkg-config's flags" ${CXX} -std=c++20 -Wall -Wextra -Werror
-         ${SOURCE_DIR}/consumer/main.cpp ${pc_flags} -o ${WORK_DIR}/pc_consumer)
+         ${SOURCE_DIR}/consumer/main.cpp ${pc_flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/pc_consumer)
 expect_output("the program built with pkg-config" "${consumer_output}" ${WORK_DIR}/pc_consumer)

@@ -20,7 +20,7 @@ function(expect_output what expected)
 endfunction()
 
 # What the outside program (consumer/main.cpp) prints.
-set(consumer_output "TRUE FALSE $0000FFFF\n")
+set(consumer_output "TRUE FALSE $0000FFFF TRUE\n")
 # The warnings the outside builds treat as errors.
 set(consumer_flags "-Wall -Wextra -Werror")
 # Nested builds share the machine with the rest of the suite.
