@@ -57,7 +57,7 @@ void open() {
     if (tty >= 0) {
         con.terminal = true;
         con.in = con.out = tty;
-    } else if (::fcntl(1, F_GETFD) < 0) {
+    } else if (internal::standardOutputClosed() || ::fcntl(1, F_GETFD) < 0) {
         con.out = 2;  // no terminal and no standard output: the last place a message can go
     }
 }
