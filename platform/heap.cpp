@@ -10,18 +10,20 @@
 #include "platform/runtime.h"
 
 // The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
-#ifndef TEXTMODES_HEAP_SIZE
-#define TEXTMODES_HEAP_SIZE 1073741824
+#ifdef TEXTMODES_HEAP_SIZE
+constexpr long long kHeapSizeSetting = TEXTMODES_HEAP_SIZE;
+#else
+constexpr long long kHeapSizeSetting = pf::kHeapSizeDefault;
 #endif
-static_assert(TEXTMODES_HEAP_SIZE >= 65536, "TEXTMODES_HEAP_SIZE must be at least 65536 (64 KiB, room for the largest block)");
-static_assert(TEXTMODES_HEAP_SIZE <= 2147483647,
+static_assert(kHeapSizeSetting >= 65536, "TEXTMODES_HEAP_SIZE must be at least 65536 (64 KiB, room for the largest block)");
+static_assert(kHeapSizeSetting <= 2147483647,
               "TEXTMODES_HEAP_SIZE must be at most 2147483647 (2 GiB - 1): the free-memory figures are signed 32-bit");
 
 namespace pf {
 namespace {
 
 constexpr std::uint32_t kGranule = 8;
-constexpr std::uint32_t kBuiltSize = TEXTMODES_HEAP_SIZE;
+constexpr std::uint32_t kBuiltSize = static_cast<std::uint32_t>(kHeapSizeSetting);
 static_assert(kBuiltSize >= kHeapSizeMin && kBuiltSize <= kHeapSizeMax);
 
 struct Heap {
