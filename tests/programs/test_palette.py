@@ -431,10 +431,10 @@ class TheTerminalInTheField(unittest.TestCase):
             self.assertEqual(s.exit_code(), 0)
             lines = [l.rstrip() for l in s.t.capture().split("\n")]
             self.assertEqual(lines[:5], [
-                "Total heap at start = 524288",
-                "Total heap at end   = 524288",
-                "Largest contiguous block on heap at start = 524288",
-                "Largest contiguous block on heap at end   = 524288",
+                "Total heap at start = 1073741824",
+                "Total heap at end   = 1073741824",
+                "Largest contiguous block on heap at start = 1073741824",
+                "Largest contiguous block on heap at end   = 1073741824",
                 "EXIT=0"])
             self.assertEqual([l for l in lines[5:] if l], [], "nothing of the panel or the dialogue is left")
 
