@@ -6,8 +6,7 @@
 //   on the same records (20000 occurrences);
 // - 10000 sorted insertions of random keys: DList::insertSorted with a
 //   capturing lambda against dlInsertSorted with a function and a global;
-// - iteration over 7000 items (both lists in the 512 KiB heap at once): range-for
-//   against the dlGetFirst/dlGetNext loop.
+// - iteration over 10000 items: range-for against the dlGetFirst/dlGetNext loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,7 +141,7 @@ BENCHMARK(BM_InsertSorted)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ---- Iteration ----
 
 void BM_Iteration(benchmark::State& state) {
-    const std::vector<std::int32_t> k = keys(7000);
+    const std::vector<std::int32_t> k = keys();
     dlList classicList;
     dlInit(classicList, sizeof(std::int32_t));
     tmx::DList<std::int32_t> typed;
