@@ -14,6 +14,6 @@ ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
         name = Prefix;
         name += pf::hexStr(n, 8);
         if (AddExt) name += ".$$$";
-    } while (pf::fileExists(name.view()));
+    } while (pf::nameTaken(name.view()));  // anything but a directory counts as taken
     return name;
 }
