@@ -15,20 +15,20 @@ namespace {
 // its attributes put back, exit code 1. Failing to close or delete is fatal.
 // Only a plain file is deleted: a device named as the destination (a printer,
 // a full disk's test device) is closed and left where it is.
-[[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message) {
+[[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message, pf::CallSite where) {
     pf::conWriteLn();
     pf::conWriteLn(message);
     if (partial) {
         pf::IoCheckOff off;
         const bool plain = pf::isPlainFile(*partial);
         pf::Close(*partial);
-        crcCheckIo();
+        crcCheckIo(where);
         if (plain) {
             pf::Erase(*partial);
-            crcCheckIo();
+            crcCheckIo(where);
         }
     }
-    crcCloseSource(src);
+    crcCloseSource(src, where);
     pf::halt(1);
 }
 
@@ -54,38 +54,38 @@ int writeBlock(pf::ByteFile& dest, std::uint16_t n) {
 
 }  // namespace
 
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest) {
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where) {
     CrcSource src;
-    crcOpenSource(src, Source);  // before anything is done to the destination
+    crcOpenSource(src, Source, where);  // before anything is done to the destination
     const bool copying = !Dest.empty();
     pf::ByteFile dest;
     if (copying && !createDestination(dest, src, Dest.view()))
-        abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...");
+        abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...", where);
 
     std::uint16_t crc = 0x0000;
     std::uint16_t n;
     do {
-        n = crcReadBlock(src);
+        n = crcReadBlock(src, where);
         crc = CrcUpdate(CrcTable, CrcBuffer.data(), crc, n);
         if (!copying || n == 0) continue;
         if (int code = writeBlock(dest, n))
-            abortCopy(src, &dest, "I/O error " + std::to_string(code) + " writing file. Aborting...");
+            abortCopy(src, &dest, "I/O error " + std::to_string(code) + " writing file. Aborting...", where);
     } while (n > 0);
 
     std::uint32_t stamp;
     {
         pf::IoCheckOff off;
         stamp = pf::GetFTime(src.file);
-        crcCheckIo();
+        crcCheckIo(where);
     }
-    crcCloseSource(src);
+    crcCloseSource(src, where);
     if (copying) {
         // Stamped while open; the close keeps the stamp on the finished copy.
         pf::IoCheckOff off;
         pf::SetFTime(dest, stamp);
-        crcCheckIo();
+        crcCheckIo(where);
         pf::Close(dest);
-        crcCheckIo();
+        crcCheckIo(where);
     }
     return crc;
 }

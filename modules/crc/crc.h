@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/callsite.h"
 #include "platform/types.h"
 
 // ---- The table (fixed when the program is built) ----
@@ -42,10 +43,11 @@ static_assert(CrcTable[1] == 0x1021 && CrcTable[4] == 0x4084 && CrcTable[255] ==
 
 // ---- File CRC and copy with CRC ----
 
-// The CRC of the whole contents of the file Name (calc.cpp).
-std::uint16_t CrcCalc(ShortString Name);
+// The CRC of the whole contents of the file Name (calc.cpp). A fatal error
+// names `where`, the line of the call.
+std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::CallSite::current());
 
 // Copies Source to Dest (created or replaced), the copy carrying the source's
 // date and time, and returns the CRC of what was read from Source. With an
 // empty Dest nothing is written and the result is that of CrcCalc (copy.cpp).
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest);
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where = pf::CallSite::current());

@@ -88,7 +88,9 @@ LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2, pf::Call
 void lsDelAll(LongString A, LongString P, LongString B, pf::CallSite where) {
     replaceAll(A, P, nullptr, B, false, where);
 }
-LongString lsDelAllF(LongString A, LongString P, pf::CallSite where) { return replaceAllF(A, P, nullptr, false, where); }
+LongString lsDelAllF(LongString A, LongString P, pf::CallSite where) {
+    return replaceAllF(A, P, nullptr, false, where);
+}
 
 void lsDelAllStr(LongString A, ShortString S, LongString B, pf::CallSite where) {
     LongString p = lsi::scratchStr(S, where);
