@@ -285,7 +285,7 @@ TEST_F(CrcFiles, ShortWriteIsErrorOneOhOneAndTheCopyIsDeleted) {
 TEST_F(CrcFiles, FullDeviceIsErrorOneOhOneAndStaysInPlace) {
     // A device of the kind of /dev/full, made in the scratch folder.
     std::string dev = path("full");
-    if (mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "cannot make a device here";
+    ASSERT_EQ(mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << "cannot make a device here";
     std::string src = source(randomBytes(100, 8));
     EXPECT_ENDS_WITH(1, copy(src, dev));
     EXPECT_EQ(console(), "\nI/O error 101 writing file. Aborting...\n");
