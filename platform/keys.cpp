@@ -93,12 +93,46 @@ std::uint16_t tildeKey(int n, Mod m) {
     }
 }
 
-KeyDecode key(std::uint16_t code, std::size_t consumed) { return {KeyDecode::Status::Key, code, consumed}; }
+// A key; code 0 is a sequence that names no key, one ignored key.
+KeyDecode key(std::uint16_t code, std::size_t consumed) {
+    if (code == 0) return {KeyDecode::Status::Nothing, 0, consumed};
+    return {KeyDecode::Status::Key, code, consumed};
+}
 
 KeyDecode plainChar(std::uint8_t ch, std::size_t consumed) {
     if (ch == 0x7F) ch = 8;  // the terminal's Backspace is the PC's 8
     std::uint8_t scan = ch < 128 ? kScan[ch] : 0;
     return key(static_cast<std::uint16_t>(scan << 8 | ch), consumed);
+}
+
+// An SGR mouse report: ESC [ < b ; x ; y M or m. Anything else complete in
+// that form is one ignored key.
+KeyDecode mouse(std::span<const std::uint8_t> b, bool moreMayCome) {
+    int v[3] = {0, 0, 0};
+    int count = 0;
+    bool digits = false, ok = true;
+    for (std::size_t i = 3; i < b.size(); ++i) {
+        std::uint8_t c = b[i];
+        if (c >= '0' && c <= '9') {
+            if (count < 3 && v[count] < 100000) v[count] = v[count] * 10 + (c - '0');
+            digits = true;
+        } else if (c == ';') {
+            if (!digits) ok = false;
+            ++count;
+            digits = false;
+        } else if (c >= 0x20 && c <= 0x3F) {
+            ok = false;
+        } else {
+            if (c == 'M' || c == 'm') {
+                if (ok && digits && count == 2 && v[1] >= 1 && v[2] >= 1)
+                    return {KeyDecode::Status::Mouse, 0, i + 1, {v[0], v[1], v[2], c == 'M'}};
+                return {KeyDecode::Status::Nothing, 0, i + 1};
+            }
+            return {KeyDecode::Status::Nothing, 0, c >= 0x40 && c <= 0x7E ? i + 1 : i};
+        }
+    }
+    if (moreMayCome) return {KeyDecode::Status::NeedMore, 0, 0};
+    return {KeyDecode::Status::Nothing, 0, b.size()};
 }
 
 // An escape sequence at the front of `b` (b[0] is ESC).
@@ -115,6 +149,7 @@ KeyDecode escape(std::span<const std::uint8_t> b, bool moreMayCome) {
         if (f >= 'A' && f <= 'E') return key(functionKey(f - 'A' + 1, Plain), i + 2);
         return key(0, i + 2);
     }
+    if (intro == '[' && i < b.size() && b[i] == '<') return mouse(b, moreMayCome);
     int params[4] = {0, 0, 0, 0};
     int count = 0;
     bool any = false;

@@ -21,10 +21,19 @@ inline constexpr std::uint16_t kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyPgUp = 0
 inline constexpr std::uint16_t kKeyIns = 0x5200, kKeyDel = 0x5300;
 inline constexpr std::uint16_t kKeyF1 = 0x3B00, kKeyShiftF1 = 0x5400, kKeyCtrlF1 = 0x5E00, kKeyAltF1 = 0x6800;
 
+// A mouse report in the SGR form ESC [ < b ; x ; y M (press) or m (release).
+struct MouseReport {
+    int button;  // b as sent: 0 left, 1 middle, 2 right, +4 Shift, +8 Alt, +16 Ctrl, +32 motion, 64.. wheel
+    int column;  // x, from 1
+    int row;     // y, from 1
+    bool press;  // M; false for m
+};
+
 struct KeyDecode {
-    enum class Status { Key, NeedMore, Nothing } status;
+    enum class Status { Key, NeedMore, Nothing, Mouse } status;
     std::uint16_t code;      // the key, when status is Key
     std::size_t consumed;    // bytes used from the front of the input
+    MouseReport mouse{};     // the report, when status is Mouse
 };
 
 // Decodes the first key of `bytes`. `moreMayCome` false means nothing follows

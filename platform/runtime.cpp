@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {
@@ -86,6 +87,12 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+volatile sig_atomic_t resized = 0;
+
+// A change of the terminal's size: only noted; the console draws the screen
+// again before it next waits for a key.
+void onResize(int) { resized = 1; }
+
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
@@ -96,13 +103,39 @@ void onContinue(int) {
 
 namespace {
 bool atLineStart = true;
+bool outputClosed = false;
+
+// Handles 0, 1 and 2 closed at start-up are held on /dev/null, so that the
+// first file the program opens cannot take one of them (and have the fatal
+// error report or console text written into it).
+void holdStandardHandles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (fd == 1) outputClosed = true;
+        int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
+}  // namespace
+
+bool internal::standardOutputClosed() { return outputClosed; }
 
 void internal::noteHandle1Write(std::string_view bytes) {
-    if (!bytes.empty()) atLineStart = bytes.back() == '\n';
+    if (bytes.empty()) return;
+    atLineStart = bytes.back() == '\n';
+    internal::consoleNoteHandle1(atLineStart);
 }
 
 bool internal::handle1AtLineStart() { return atLineStart; }
+
+bool internal::takeResized() {
+    bool was = resized != 0;
+    resized = 0;
+    return was;
+}
 
 StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
 
@@ -115,12 +148,15 @@ void onExit(void (*step)()) {
 }
 
 void startUp(int argc, char** argv) {
+    holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
+    install(SIGWINCH, onResize);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
+    ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program
     auto steps = startupSteps();
     std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& s : steps) s.step();

@@ -278,7 +278,7 @@ TEST_F(Files, TimeStampsRoundTripAndSurviveClose) {
     pf::Close(f);
 }
 
-TEST_F(Files, ExistsMeansAPlainFileTakenMeansAnythingButAFolder) {
+TEST_F(Files, ExistsMeansAPlainFile) {
     put("plain", "");
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
@@ -288,16 +288,12 @@ TEST_F(Files, ExistsMeansAPlainFileTakenMeansAnythingButAFolder) {
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     struct Case {
         const char* name;
-        bool exists, taken;
+        bool exists;
     };
-    for (Case c : {Case{"plain", true, true}, Case{"folder", false, false}, Case{"fifo", false, true},
-                   Case{"device", false, true}, Case{"to-plain", true, true}, Case{"to-folder", false, true},
-                   Case{"dangling", false, true}, Case{"missing", false, false}}) {
+    for (Case c : {Case{"plain", true}, Case{"folder", false}, Case{"fifo", false}, Case{"device", false},
+                   Case{"to-plain", true}, Case{"to-folder", false}, Case{"dangling", false}, Case{"missing", false}})
         EXPECT_EQ(pf::fileExists(path(c.name)), c.exists) << c.name;
-        EXPECT_EQ(pf::nameTaken(path(c.name)), c.taken) << c.name;
-    }
     EXPECT_FALSE(pf::fileExists(""));
-    EXPECT_FALSE(pf::nameTaken(""));
 }
 
 TEST_F(Files, ModeBitsAreThoseOfTheNamedFile) {

@@ -58,11 +58,10 @@ TEST(Keys, PartialSequences) {
     EXPECT_EQ(d.consumed, 1u);
     // Unknown or broken sequences are consumed whole and give no character.
     d = decode("\x1b[99~");
-    EXPECT_EQ(d.status, pf::KeyDecode::Status::Key);
-    EXPECT_EQ(d.code, 0);
+    EXPECT_EQ(d.status, pf::KeyDecode::Status::Nothing);
     EXPECT_EQ(d.consumed, 5u);
     d = decode("\x1b[12\x01");
-    EXPECT_EQ(d.code, 0);
+    EXPECT_EQ(d.status, pf::KeyDecode::Status::Nothing);
     EXPECT_EQ(d.consumed, 4u);
     // A cut UTF-8 character waits, then is dropped; an unknown one is skipped.
     EXPECT_EQ(decode("\xc3", true).status, pf::KeyDecode::Status::NeedMore);
@@ -75,8 +74,32 @@ TEST(Keys, PartialSequences) {
 TEST(Keys, LongParametersDoNotOverflow) {
     std::string s = "\x1b[" + std::string(300, '9') + ";" + std::string(300, '9') + "~";
     auto d = decode(s);
-    EXPECT_EQ(d.status, pf::KeyDecode::Status::Key);
+    EXPECT_EQ(d.status, pf::KeyDecode::Status::Nothing);
     EXPECT_EQ(d.consumed, s.size());
+}
+
+TEST(Keys, SgrMouseReports) {
+    auto d = decode("\x1b[<0;12;5M");
+    EXPECT_EQ(d.status, pf::KeyDecode::Status::Mouse);
+    EXPECT_EQ(d.consumed, 10u);
+    EXPECT_EQ(d.mouse.button, 0);
+    EXPECT_EQ(d.mouse.column, 12);
+    EXPECT_EQ(d.mouse.row, 5);
+    EXPECT_TRUE(d.mouse.press);
+    d = decode("\x1b[<2;80;25mq");
+    EXPECT_EQ(d.status, pf::KeyDecode::Status::Mouse);
+    EXPECT_EQ(d.consumed, 11u);
+    EXPECT_EQ(d.mouse.button, 2);
+    EXPECT_FALSE(d.mouse.press);
+    EXPECT_EQ(decode("\x1b[<0;12", true).status, pf::KeyDecode::Status::NeedMore);
+    // Malformed reports are one ignored key, and the key after them stays.
+    for (const char* bad : {"\x1b[<0;12M", "\x1b[<0;;5M", "\x1b[<0;0;5M", "\x1b[<0;1;2;3M", "\x1b[<0;1;2~",
+                            "\x1b[<0;1?;2M"}) {
+        std::string s = std::string(bad) + "x";
+        d = decode(s, true);
+        EXPECT_EQ(d.status, pf::KeyDecode::Status::Nothing) << bad + 1;
+        EXPECT_EQ(d.consumed, s.size() - 1) << bad + 1;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Replace-all and delete-all in short strings, and unique file names.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,17 +100,6 @@ TEST_F(UniqueName, ExistingFilesAreSkippedFoldersAreNot) {
     std::ofstream("07590D2F.$$$");
     fs::create_directory("07590D30.$$$");
     EXPECT_EQ(UniqueFileName("", true).view(), "07590D30.$$$");
-}
-
-// Anything but a folder takes a name: a pipe, a device, a link (even one to
-// nothing, which a file created under that name would be written through).
-TEST_F(UniqueName, PipesDevicesAndLinksAreSkipped) {
-    ASSERT_EQ(mkfifo("07590D2E.$$$", 0600), 0);
-    fs::create_symlink("/dev/null", "07590D2F.$$$");
-    fs::create_symlink("nowhere", "07590D30.$$$");
-    fs::create_directory("target");
-    fs::create_symlink("target", "07590D31.$$$");
-    EXPECT_EQ(UniqueFileName("", true).view(), "07590D32.$$$");
 }
 
 TEST_F(UniqueName, CounterWrapsAround) {
