@@ -265,6 +265,13 @@ class Pty:
     def wait_cooked(self, timeout=10):
         self.wait_until(lambda: not self.raw(), "the terminal given back", timeout)
 
+    def wait_for_input(self, timeout=10):
+        """Waits until the program, in raw mode, sits in a read or poll of its
+        terminal, then takes in everything it wrote before."""
+        self.wait_until(lambda: self.raw() and waiting_for_input(self.pid), "the program to wait for a key", timeout)
+        while self._read(0):
+            pass
+
     def key(self, *names, pause=0.1):
         for n in names:
             self.send(KEYS.get(n, n))
@@ -390,6 +397,28 @@ def wait_until(condition, timeout=10, what="a condition"):
         if time.time() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.05)
+
+
+# System calls in which a process waits for input (read, poll, select and
+# their kin), by the numbers of this machine's architecture.
+_WAITING_CALLS = {
+    "x86_64": {0, 7, 23, 232, 270, 271, 281},  # read poll select epoll_wait pselect6 ppoll epoll_pwait
+    "aarch64": {63, 72, 73, 22},               # read pselect6 ppoll epoll_pwait
+}
+
+
+def waiting_for_input(pid):
+    """Whether the process is asleep in a read or a poll: it has written what it
+    had to write and waits for input (a key)."""
+    import platform
+    try:
+        if process_state(pid) != "S":
+            return False
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return call.isdigit() and int(call) in _WAITING_CALLS.get(platform.machine(), set())
 
 
 def process_state(pid):
