@@ -59,7 +59,9 @@ std::vector<Contender> contenders() {
                    false});
     all.push_back({"classic", [](const std::string& path) {
                        std::uint16_t crc = 0;
-                       readFile(path, [&](const std::uint8_t* p, std::size_t n) { crc = crcpath::updateTable(crc, p, n); });
+                       readFile(path, [&](const std::uint8_t* p, std::size_t n) {
+                           crc = crcpath::updateTable(crc, p, n);
+                       });
                        return crc;
                    }});
     all.push_back({"CrcCalc", [](const std::string& path) { return CrcCalc(ShortString(path)); }});
@@ -67,7 +69,9 @@ std::vector<Contender> contenders() {
         if (path == crcpath::Path::Table || !crcpath::available(path)) continue;
         all.push_back({crcpath::name(path), [path](const std::string& file) {
                            std::uint16_t crc = 0;
-                           readFile(file, [&](const std::uint8_t* p, std::size_t n) { crc = crcpath::update(path, crc, p, n); });
+                           readFile(file, [&](const std::uint8_t* p, std::size_t n) {
+                               crc = crcpath::update(path, crc, p, n);
+                           });
                            return crc;
                        }});
     }

@@ -117,7 +117,10 @@ const Program kPrograms[] = {{"weaver", 104}, {"chains", 0},  {"switches", 0}, {
 
 const int registered = [] {
     for (const Program& p : kPrograms)
-        benchmark::RegisterBenchmark(p.name, BM_Process, p)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(p.name, BM_Process, p)
+            ->UseManualTime()
+            ->Iterations(200)
+            ->Unit(benchmark::kMillisecond);
     return 0;
 }();
 
