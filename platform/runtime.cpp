@@ -167,6 +167,15 @@ void halt(int code) {
     std::exit(code);
 }
 
+void misuseError(std::string_view message) {
+    runExitSteps();
+    std::string line = "textmodes: ";
+    line.append(message);
+    line += '\n';
+    writeStandardError(line.c_str());
+    std::exit(1);
+}
+
 void runError(int code, pf::CallSite where) {
     runExitSteps();
     std::string file = where.file_name();

@@ -227,10 +227,10 @@ class PaletteInTmux(unittest.TestCase):
                 "Erase panel? [T/F]   " + PROMPT_END + "F",
                 "Erase cursor? [T/F]  " + PROMPT_END + "F",
                 "Wrap cursor? [T/F]   " + PROMPT_END + "T",
-                "Total heap at start = 524288",
-                "Total heap at end   = 524288",
-                "Largest contiguous block on heap at start = 524288",
-                "Largest contiguous block on heap at end   = 524288",
+                "Total heap at start = 1073741824",
+                "Total heap at end   = 1073741824",
+                "Largest contiguous block on heap at start = 1073741824",
+                "Largest contiguous block on heap at end   = 1073741824",
                 "EXIT=0",
                 ""])
 
@@ -259,7 +259,7 @@ class PaletteInTmux(unittest.TestCase):
             self.assertEqual(s.exit_code(), 0)
             text = s.whole_text()
             self.assertNotIn("Any key", text)
-            self.assertIn("Erase panel? [T/F]   " + PROMPT_END + "T\nWrap cursor? [T/F]   " + PROMPT_END + "F\nTotal heap at start = 524288", text)
+            self.assertIn("Erase panel? [T/F]   " + PROMPT_END + "T\nWrap cursor? [T/F]   " + PROMPT_END + "F\nTotal heap at start = 1073741824", text)
             self.assertNotIn("Erase cursor", text)
 
     def test_message_row_at_the_top_when_the_panel_is_low(self):
@@ -431,10 +431,10 @@ class TheTerminalInTheField(unittest.TestCase):
             self.assertEqual(s.exit_code(), 0)
             lines = [l.rstrip() for l in s.t.capture().split("\n")]
             self.assertEqual(lines[:5], [
-                "Total heap at start = 524288",
-                "Total heap at end   = 524288",
-                "Largest contiguous block on heap at start = 524288",
-                "Largest contiguous block on heap at end   = 524288",
+                "Total heap at start = 1073741824",
+                "Total heap at end   = 1073741824",
+                "Largest contiguous block on heap at start = 1073741824",
+                "Largest contiguous block on heap at end   = 1073741824",
                 "EXIT=0"])
             self.assertEqual([l for l in lines[5:] if l], [], "nothing of the panel or the dialogue is left")
 
@@ -555,23 +555,23 @@ class RedirectedRun(unittest.TestCase):
                          f"Erase panel? [T/F]   {e}\aF\n"
                          f"Erase cursor? [T/F]  {e}\aF\n"
                          f"Wrap cursor? [T/F]   {e}T\n"
-                         "Total heap at start = 524288\n"
-                         "Total heap at end   = 524288\n"
-                         "Largest contiguous block on heap at start = 524288\n"
-                         "Largest contiguous block on heap at end   = 524288\n")
+                         "Total heap at start = 1073741824\n"
+                         "Total heap at end   = 1073741824\n"
+                         "Largest contiguous block on heap at start = 1073741824\n"
+                         "Largest contiguous block on heap at end   = 1073741824\n")
 
     def test_esc_ends_the_run_after_the_question_with_the_bell(self):
         # Esc and the answer in one burst: Esc alone, then y for the question;
         # the bell and the "Any key" line go to the screen, then one key.
         run = run_program("palette", stdin=b"0\n0\ntf\x1by k")
         self.assertEqual(run.rc, 0)
-        self.assertIn(f"Wrap cursor? [T/F]   {PROMPT_END}F\n\aTotal heap at start = 524288\n", run.text)
+        self.assertIn(f"Wrap cursor? [T/F]   {PROMPT_END}F\n\aTotal heap at start = 1073741824\n", run.text)
 
     def test_low_eight_bits_of_the_coordinates(self):
         # 264 is 8 and -1 is 255: both valid, the run goes on to the panel.
         run = run_program("palette", stdin=b"264\n-1\ntt\rn")
         self.assertEqual(run.rc, 0)
-        self.assertIn("Total heap at end   = 524288", run.text)
+        self.assertIn("Total heap at end   = 1073741824", run.text)
 
     def test_non_numeric_column(self):
         # Nothing, a number run together with other text, no number at all, too large a number.
