@@ -61,17 +61,17 @@ class RedirectedInput(unittest.TestCase):
 
 
 class Terminal(unittest.TestCase):
-    def test_partial_escape_sequence_is_esc_then_keys(self):
+    def test_partial_escape_sequence_is_one_ignored_key(self):
         p = Pty("platform_probe", ["keys"])
         try:
             ready(p)
-            p.send(b"\x1b[")  # cut off: after the wait it is Esc, and [ is a key of its own
+            p.send(b"\x1b[")  # cut off: after the wait it is one ignored key
             time.sleep(0.3)
             p.send(b"\x1b")
             time.sleep(0.3)
             p.send(b"\x1b[1;5Pq")
             self.assertEqual(p.wait(), 0)
-            self.assertEqual(codes(p.text), ["011B", "1A5B", "011B", "5E00", "1071"])
+            self.assertEqual(codes(p.text), ["011B", "5E00", "1071"])
         finally:
             p.close()
 
