@@ -142,7 +142,7 @@ std::uint16_t nextKey() {
         }
         if (d.consumed) con.pending.erase(0, d.consumed);
         if (d.status == KeyDecode::Status::Key) return d.code;
-        if (d.status == KeyDecode::Status::Nothing && d.consumed) continue;
+        if (d.consumed) continue;  // no key (an ignored sequence, a mouse report): the next one
         if (!readMore(-1)) return atEnd();
     }
 }
