@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "modules/crc/crc.h"
-#include "modules/crc/crc_internal.h"
+#include "modules/crc/private/crc_internal.h"
 
 namespace {
 

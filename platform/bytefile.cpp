@@ -8,7 +8,9 @@
 #include <ctime>
 #include <map>
 
+#include "platform/cleanup.h"
 #include "platform/ioresult.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {
@@ -52,7 +54,8 @@ void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
     }
     f.fd = ::open(f.name.c_str(), flags | O_CLOEXEC, 0666);
     if (f.fd < 0) {
-        ioFailOpen(errno, f.name.c_str(), forWrite, where);
+        if (errno == ELOOP && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
+        else ioFailOpen(errno, f.name.c_str(), forWrite, where);
         return;
     }
     struct stat st;
@@ -68,6 +71,8 @@ void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
 
 }  // namespace
 
+// A file still being made when its record goes away is left unnamed; the
+// removal registered for it takes it away on the way out.
 ByteFile::~ByteFile() {
     if (fd >= 0) ::close(fd);
 }
@@ -76,20 +81,73 @@ void Assign(ByteFile& f, std::string_view name) {
     if (f.fd >= 0) ::close(f.fd);
     f.fd = -1;
     f.name.assign(name);
+    f.tempName.clear();
+    f.cleanupSlot = -1;
+    f.removeOnExit = false;
 }
 
 void Reset(ByteFile& f, Here where) { openAs(f, O_RDONLY, false, where); }
 
 void Rewrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_CREAT | O_TRUNC, true, where); }
 
-void ResetReadWrite(ByteFile& f, Here where) { openAs(f, O_RDWR, true, where); }
+void ResetReadWrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_NOFOLLOW, true, where); }
+
+void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
+    if (ioPending()) return;
+    if (f.fd >= 0) {
+        ::close(f.fd);
+        f.fd = -1;
+    }
+    struct stat st;
+    if (::lstat(f.name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && ::access(f.name.c_str(), W_OK) != 0)) {
+            ioFail(5, where);
+            return;
+        }
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+            openAs(f, O_WRONLY | O_NOFOLLOW, true, where);  // a device is written as it stands
+            return;
+        }
+    }
+    f.fd = internal::createBeside(f.name, f.tempName, f.cleanupSlot);
+    if (f.fd < 0) {
+        f.tempName.clear();
+        ioFailOpen(errno, f.name.c_str(), true, where);
+        return;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(f.fd, static_cast<mode_t>(mode) & 0777 & ~mask);
+    f.writable = true;
+    f.stampPending = false;
+}
+
+void Discard(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return;
+    int fd = f.fd;
+    f.fd = -1;
+    std::string temp = std::move(f.tempName);
+    f.tempName.clear();
+    if (::close(fd) != 0) {
+        ioFailErrno(errno, true, where);
+        return;
+    }
+    if (!temp.empty() && !internal::removeMade(temp.c_str(), f.cleanupSlot)) ioFailErrno(errno, true, where);
+}
 
 void Close(ByteFile& f, Here where) {
     if (!checkOpen(f, where)) return;
     if (f.stampPending) applyStamp(f);
     int fd = f.fd;
     f.fd = -1;
-    if (::close(fd) != 0) ioFailErrno(errno, f.writable, where);
+    std::string temp = std::move(f.tempName);
+    f.tempName.clear();
+    if (::close(fd) != 0) {
+        ioFailErrno(errno, f.writable, where);
+        return;
+    }
+    if (!temp.empty() && !internal::giveName(temp, f.name, f.cleanupSlot, f.removeOnExit))
+        ioFailErrno(errno, true, where);
 }
 
 void Erase(ByteFile& f, Here where) {
@@ -98,7 +156,9 @@ void Erase(ByteFile& f, Here where) {
         ioFail(5, where);
         return;
     }
-    if (::unlink(f.name.c_str()) != 0) ioFailErrno(errno, true, where);
+    bool removed = f.cleanupSlot >= 0 ? internal::removeMade(f.name.c_str(), f.cleanupSlot)
+                                      : ::unlink(f.name.c_str()) == 0;
+    if (!removed) ioFailErrno(errno, true, where);
 }
 
 void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got, Here where) {

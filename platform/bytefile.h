@@ -37,6 +37,9 @@ struct ByteFile {
     std::string name;
     bool stampPending = false;  // a time stamp to put on at Close
     std::uint32_t stamp = 0;
+    std::string tempName;   // RewriteReplacing: the private file that takes the name at Close
+    int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    bool removeOnExit = false;  // RewriteReplacing: the finished file too is removed on every way out
 };
 
 using Here = pf::CallSite;
@@ -44,9 +47,26 @@ using Here = pf::CallSite;
 void Assign(ByteFile& f, std::string_view name);
 void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading
 void Rewrite(ByteFile& f, Here where = Here::current());  // create or replace, for writing
-void ResetReadWrite(ByteFile& f, Here where = Here::current());  // open an existing file for reading and writing
+// Opens an existing file for reading and writing; a symbolic link at the name
+// is refused (error 5), never written through.
+void ResetReadWrite(ByteFile& f, Here where = Here::current());
+// Makes the file that is to replace the assigned name, for writing: a private
+// new file in the same folder, made without following any link, with the
+// permission bits `mode` (within the umask); it is removed on every way out
+// until Close gives it the name, replacing whatever stood there as a name (a
+// link is replaced, never followed). With removeOnExit set before Close, the
+// finished file keeps a removal slot (cleanupSlot) that its owner releases.
+// A folder at the name, or a plain file there without write permission, is
+// error 5. A name that is a device (a printer, a terminal) is opened as it
+// stands, for writing.
+void RewriteReplacing(ByteFile& f, unsigned mode, Here where = Here::current());
+// Closes a file made by RewriteReplacing without giving it its name, and
+// removes it (a device opened as it stands is only closed).
+void Discard(ByteFile& f, Here where = Here::current());
 void Close(ByteFile& f, Here where = Here::current());
-void Erase(ByteFile& f, Here where = Here::current());    // the file must be closed
+// The file must be closed. A file the program made is also released from its
+// removal on the ways out.
+void Erase(ByteFile& f, Here where = Here::current());
 
 // Reads up to `count` bytes. With `got`, a short read at the end of the file is
 // no error and `got` tells how many came; without it, a short read is error 100.

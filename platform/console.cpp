@@ -12,7 +12,7 @@
 
 #include "platform/cleanup.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/keys.h"
 #include "platform/runtime.h"
 
@@ -57,7 +57,7 @@ void open() {
     if (tty >= 0) {
         con.terminal = true;
         con.in = con.out = tty;
-    } else if (::fcntl(1, F_GETFD) < 0) {
+    } else if (internal::standardOutputClosed() || ::fcntl(1, F_GETFD) < 0) {
         con.out = 2;  // no terminal and no standard output: the last place a message can go
     }
 }

@@ -13,6 +13,26 @@ bool sameFile(const ByteFile& open, std::string_view name) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool nameInUse(std::string_view name) {
+    if (name.empty()) return false;
+    const std::string path(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+bool isLink(std::string_view name) {
+    struct stat st;
+    return !name.empty() && ::lstat(std::string(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+unsigned copyMode(const ByteFile& source) {
+    struct stat st;
+    if (source.fd < 0 || fstat(source.fd, &st) != 0) return 0600;
+    return 0600 | (static_cast<unsigned>(st.st_mode) & 0066);
+}
+
 bool isPlainFile(const ByteFile& open) {
     struct stat st;
     return open.fd >= 0 && fstat(open.fd, &st) == 0 && S_ISREG(st.st_mode);

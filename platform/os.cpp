@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/private/renderer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/runtime.h"
 
 namespace pf::internal {

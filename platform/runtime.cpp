@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 
 namespace pf {
 namespace {
@@ -96,7 +97,25 @@ void onContinue(int) {
 
 namespace {
 bool atLineStart = true;
+bool outputClosed = false;
+
+// Handles 0, 1 and 2 closed at start-up are held on /dev/null, so that the
+// first file the program opens cannot take one of them (and have the fatal
+// error report or console text written into it).
+void holdStandardHandles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (fd == 1) outputClosed = true;
+        int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
+}  // namespace
+
+bool internal::standardOutputClosed() { return outputClosed; }
 
 void internal::noteHandle1Write(std::string_view bytes) {
     if (!bytes.empty()) atLineStart = bytes.back() == '\n';
@@ -115,12 +134,14 @@ void onExit(void (*step)()) {
 }
 
 void startUp(int argc, char** argv) {
+    holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
+    ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program
     auto steps = startupSteps();
     std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& s : steps) s.step();

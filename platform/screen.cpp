@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
-#include "platform/renderer.h"
+#include "platform/private/renderer.h"
 
 namespace pf {
 

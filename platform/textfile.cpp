@@ -1,14 +1,16 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/internal.h"
+#include "platform/private/internal.h"
 #include "platform/ioresult.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -31,8 +33,21 @@ void unlink(TextFile& f) {
     f.prev = f.next = nullptr;
 }
 
+// The printer's old contents go when the first text goes out to it.
+void replaceNow(TextFile& f) {
+    f.replacePending = false;
+    struct stat st;
+    if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int ignored = ::ftruncate(f.fd, 0);  // a failure shows in the writes that follow
+        (void)ignored;
+    }
+    cleanupDone(f.cleanupSlot);
+    f.cleanupSlot = -1;
+}
+
 // Writes the buffered output; true when all of it went out.
 bool drain(TextFile& f, int& err) {
+    if (f.replacePending && f.pos > 0) replaceNow(f);
     std::size_t done = 0;
     while (done < f.pos) {
         ssize_t n = ::write(f.fd, f.buf + done, f.pos - done);
@@ -134,6 +149,7 @@ bool checkOutput(TextFile& f, Here where) {
 void closeFd(TextFile& f) {
     if (f.fd >= 0 && !f.standard) ::close(f.fd);
     f.fd = -1;
+    f.replacePending = false;
     f.mode = TextFile::Mode::Closed;
     f.pos = f.end = 0;
     f.eofSeen = false;
@@ -166,6 +182,8 @@ void Assign(TextFile& f, std::string_view name) {
     f.name.assign(name);
     f.standard = name.empty();
     f.utf8 = false;
+    f.printer = false;
+    f.cleanupSlot = -1;
 }
 
 void AssignStdOut(TextFile& f) { Assign(f, ""); }
@@ -180,7 +198,10 @@ void openReportOutput(TextFile& f) {
     }
 }
 
-void AssignPrinter(TextFile& f) { Assign(f, printerPath()); }
+void AssignPrinter(TextFile& f) {
+    Assign(f, printerPath());
+    f.printer = true;
+}
 
 void Reset(TextFile& f, Here where) {
     if (ioPending()) return;
@@ -191,6 +212,13 @@ void Reset(TextFile& f, Here where) {
         f.fd = ::open(f.name.c_str(), O_RDONLY | O_CLOEXEC);
         if (f.fd < 0) {
             ioFailOpen(errno, f.name.c_str(), false, where);
+            return;
+        }
+        struct stat st;
+        if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(f.fd);
+            f.fd = -1;
+            ioFail(5, where);  // a folder is no text file
             return;
         }
     }
@@ -209,11 +237,20 @@ void Rewrite(TextFile& f, Here where) {
         closeFd(f);
     }
     if (f.standard) {
-        if (::fcntl(1, F_GETFD) < 0) {
+        if (internal::standardOutputClosed() || ::fcntl(1, F_GETFD) < 0) {
             ioFail(6, where);
             return;
         }
         f.fd = 1;
+    } else if (f.printer) {
+        // Made when missing (and then removed on the ways out until printing
+        // begins); an existing file is emptied only when the first text goes out.
+        f.fd = internal::openOrCreate(f.name.c_str(), f.cleanupSlot);
+        if (f.fd < 0) {
+            ioFailOpen(errno, f.name.c_str(), true, where);
+            return;
+        }
+        f.replacePending = true;
     } else {
         f.fd = ::open(f.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (f.fd < 0) {
@@ -225,6 +262,29 @@ void Rewrite(TextFile& f, Here where) {
     f.utf8 = f.standard || f.flushEachWrite;
     f.mode = TextFile::Mode::Output;
     f.pos = 0;
+}
+
+void RewriteNew(TextFile& f, Here where) {
+    if (ioPending()) return;
+    if (f.mode != TextFile::Mode::Closed) closeFd(f);
+    if (f.standard) {
+        Rewrite(f, where);
+        return;
+    }
+    f.fd = internal::createNew(f.name.c_str(), O_WRONLY, f.cleanupSlot);
+    if (f.fd < 0) {
+        ioFailOpen(errno, f.name.c_str(), true, where);
+        return;
+    }
+    f.flushEachWrite = false;
+    f.utf8 = false;
+    f.mode = TextFile::Mode::Output;
+    f.pos = 0;
+}
+
+void KeepFile(TextFile& f) {
+    cleanupDone(f.cleanupSlot);
+    f.cleanupSlot = -1;
 }
 
 void Close(TextFile& f, Here where) {
@@ -255,7 +315,9 @@ void Erase(TextFile& f, Here where) {
         ioFail(5, where);  // an open file cannot be erased
         return;
     }
-    if (::unlink(f.name.c_str()) != 0) ioFailErrno(errno, true, where);
+    bool removed = f.cleanupSlot >= 0 ? internal::removeMade(f.name.c_str(), f.cleanupSlot)
+                                      : ::unlink(f.name.c_str()) == 0;
+    if (!removed) ioFailErrno(errno, true, where);
 }
 
 void Flush(TextFile& f, Here where) {

@@ -42,6 +42,9 @@ struct TextFile {
     std::size_t end = 0;  // input: bytes in the buffer
     bool eofSeen = false;
     int deferredError = 0;  // a write error met while flushing for someone else, reported at the next use
+    int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    bool printer = false;   // bound to the printer device
+    bool replacePending = false;  // the printer's old contents go when the first text goes out
 
     TextFile* prev = nullptr;  // every TextFile, for the flush at exit
     TextFile* next = nullptr;
@@ -56,10 +59,22 @@ void AssignStdOut(TextFile& f);   // standard output, handle 1
 // opened for writing. When it cannot be opened, "Can't open console device."
 // goes to the console and the program ends with exit code 1.
 void openReportOutput(TextFile& f);
-void AssignPrinter(TextFile& f);  // the printer device "LPT1" (see os.h)
+// The printer device "LPT1" (see os.h). Rewrite opens it (and reports its
+// errors) at once, but an existing file there keeps its contents until the
+// first text goes out to it; a file that Rewrite made is removed on every way
+// out until then.
+void AssignPrinter(TextFile& f);
 
+// Opens for reading; a folder is error 5, at the open.
 void Reset(TextFile& f, Here where = Here::current());
 void Rewrite(TextFile& f, Here where = Here::current());
+// Creates a new file for writing, private to the user (0600), that must not
+// exist yet in any form: whatever stands at the name (a file, a folder, a
+// link, even a dangling one) is error 5 and is left alone. The file is
+// removed on every way out until Erase removes it or KeepFile keeps it.
+void RewriteNew(TextFile& f, Here where = Here::current());
+// A file made by RewriteNew stays after the program ends.
+void KeepFile(TextFile& f);
 void Close(TextFile& f, Here where = Here::current());
 void Erase(TextFile& f, Here where = Here::current());  // the file must be closed
 void Flush(TextFile& f, Here where = Here::current());

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "modules/complex/rings.h"
+#include "modules/complex/private/rings.h"
 
 using cx::Ring;
 

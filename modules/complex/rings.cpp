@@ -1,4 +1,4 @@
-#include "modules/complex/rings.h"
+#include "modules/complex/private/rings.h"
 
 #include "platform/heap.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/crc/crc_internal.h"
+#include "modules/crc/private/crc_internal.h"
 #include "platform/console.h"
 #include "platform/fileid.h"
 #include "platform/ioresult.h"
@@ -13,33 +13,30 @@ namespace {
 // The end of a copy that cannot go on: an empty line and the message on the
 // console, the partial copy (if any) closed and deleted, the source closed and
 // its attributes put back, exit code 1. Failing to close or delete is fatal.
-// Only a plain file is deleted: a device named as the destination (a printer,
-// a full disk's test device) is closed and left where it is.
+// The partial copy never had the destination's name, so whatever stood there
+// stays; a device named as the destination (a printer, a full disk's test
+// device) is closed and left where it is.
 [[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message) {
     pf::conWriteLn();
     pf::conWriteLn(message);
     if (partial) {
         pf::IoCheckOff off;
-        const bool plain = pf::isPlainFile(*partial);
-        pf::Close(*partial);
+        pf::Discard(*partial);
         crcCheckIo();
-        if (plain) {
-            pf::Erase(*partial);
-            crcCheckIo();
-        }
     }
     crcCloseSource(src);
     pf::halt(1);
 }
 
-// Creates or replaces the destination; false when that cannot be done. A name
-// that reaches the open source itself counts as one that cannot be created,
-// since replacing it would empty the source before a byte of it was read.
-bool createDestination(pf::ByteFile& dest, const CrcSource& src, std::string_view name) {
+// Makes the file that is to replace the destination; false when that cannot
+// be done. A name that reaches the open source itself counts as one that
+// cannot be created: the user who named it means the source.
+bool createDestination(pf::ByteFile& dest, const CrcSource& src, std::string_view name, bool removeOnExit) {
     pf::IoCheckOff off;
     pf::Assign(dest, name);
     if (pf::sameFile(src.file, name)) return false;
-    pf::Rewrite(dest);
+    dest.removeOnExit = removeOnExit;
+    pf::RewriteReplacing(dest, pf::copyMode(src.file));
     return pf::ioResult() == 0;
 }
 
@@ -52,14 +49,13 @@ int writeBlock(pf::ByteFile& dest, std::uint16_t n) {
     return code == 0 && written < n ? 101 : code;
 }
 
-}  // namespace
-
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest) {
+std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf::CleanupSlot* removal) {
+    if (removal) *removal = -1;
     CrcSource src;
     crcOpenSource(src, Source);  // before anything is done to the destination
     const bool copying = !Dest.empty();
     pf::ByteFile dest;
-    if (copying && !createDestination(dest, src, Dest.view()))
+    if (copying && !createDestination(dest, src, Dest.view(), removal != nullptr))
         abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...");
 
     std::uint16_t crc = 0x0000;
@@ -86,6 +82,15 @@ std::uint16_t CrcCopy(ShortString Source, ShortString Dest) {
         crcCheckIo();
         pf::Close(dest);
         crcCheckIo();
+        if (removal) *removal = dest.cleanupSlot;
     }
     return crc;
+}
+
+}  // namespace
+
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest) { return copyWithCrc(Source, Dest, nullptr); }
+
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit) {
+    return copyWithCrc(Source, Dest, &RemoveOnExit);
 }

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/cleanup.h"
 #include "platform/types.h"
 
 // ---- The table (fixed when the program is built) ----
@@ -48,4 +49,19 @@ std::uint16_t CrcCalc(ShortString Name);
 // Copies Source to Dest (created or replaced), the copy carrying the source's
 // date and time, and returns the CRC of what was read from Source. With an
 // empty Dest nothing is written and the result is that of CrcCalc (copy.cpp).
+//
+// The copy is made as a private file beside Dest and takes the name only when
+// it is complete, replacing whatever stood there as a name: a link at Dest is
+// replaced, never written through, and a failed copy leaves Dest as it was.
+// A Dest that reaches the source by any name (the same name, a hard or
+// symbolic link, another path) is one that cannot be created. The copy may be
+// read by no one the source keeps out: its group and other permission bits
+// are at most the source's, within the umask; the owner may read and write it.
 std::uint16_t CrcCopy(ShortString Source, ShortString Dest);
+
+// The same, for a caller that wants the copy removed on every way out of the
+// program (signals included) until it releases the removal with
+// pf::cleanupDone: the copy takes its name with the removal already in place,
+// so no moment leaves it behind. RemoveOnExit receives the slot, -1 when
+// nothing was copied (an empty Dest).
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit);

@@ -1,6 +1,6 @@
 // The source file of CrcCalc and CrcCopy while it is open: its attribute set
 // saved and cleared, put back on every way out.
-#include "modules/crc/crc_internal.h"
+#include "modules/crc/private/crc_internal.h"
 #include "platform/ioresult.h"
 #include "platform/runtime.h"
 

@@ -1,6 +1,6 @@
 // Today's date from the clock, and the date texts.
 #include "modules/dates/dates.h"
-#include "modules/dates/texts.h"
+#include "modules/dates/private/texts.h"
 #include "modules/utility/utility.h"
 #include "platform/clock.h"
 #include "platform/numtext.h"

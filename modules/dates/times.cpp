@@ -1,6 +1,6 @@
 // Times of day: seconds since midnight, the clock, and the time texts.
 #include "modules/dates/dates.h"
-#include "modules/dates/texts.h"
+#include "modules/dates/private/texts.h"
 #include "platform/clock.h"
 #include "platform/numtext.h"
 

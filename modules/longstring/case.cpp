@@ -1,6 +1,6 @@
 #include <array>
 
-#include "modules/longstring/internal.h"
+#include "modules/longstring/private/internal.h"
 #include "platform/cp437.h"
 
 namespace {

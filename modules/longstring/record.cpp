@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "modules/longstring/internal.h"
+#include "modules/longstring/private/internal.h"
 #include "platform/heap.h"
 #include "platform/memblock.h"
 

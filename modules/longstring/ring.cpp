@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "modules/longstring/internal.h"
+#include "modules/longstring/private/internal.h"
 #include "platform/console.h"
 #include "platform/numtext.h"
 

@@ -1,4 +1,4 @@
-#include "modules/longstring/internal.h"
+#include "modules/longstring/private/internal.h"
 
 namespace {
 

@@ -33,7 +33,12 @@ ShortString DelAllF(ShortString S, ShortString Find);
 // ---- Unique file names (uniquename.cpp) ----
 
 // Prefix, then 8 upper-case hex digits counted from the clock, then ".$$$" when
-// AddExt: the first such name that names no existing file. Creates nothing.
+// AddExt: the first such name that names no existing file (nothing but
+// perhaps a folder stands there; a link, even a dangling one, counts as a
+// file). Creates nothing.
+// The digits and the extension are always there: a prefix too long to leave
+// room for them within 255 characters is cut to fit. It always ends: after
+// every one of the 2^32 names has been found taken, the last is returned.
 ShortString UniqueFileName(ShortString Prefix, bool AddExt);
 
 // ---- Start-up screen capture (startscreen.cpp) ----

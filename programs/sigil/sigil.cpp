@@ -3,14 +3,18 @@
 // CrcCopy, changes the character at or just past the middle of the second copy,
 // takes that copy's CRC with CrcCalc, shows the three CRCs and offers to delete
 // the copies.
+#include <array>
 #include <cstdint>
-#include "platform/callsite.h"
+#include <string>
 #include <string_view>
 
 #include "modules/crc/crc.h"
 #include "platform/bytefile.h"
+#include "platform/callsite.h"
+#include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/fileid.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
 
@@ -28,6 +32,14 @@ std::uint16_t changedCopyCrc;
 pf::ByteFile charFile;  // the second copy, one character at a time
 std::int32_t position;
 char ch;
+
+// The copies are the program's own: removed on every way out (a fatal error,
+// Ctrl-C, SIGTERM, SIGHUP at the question) until the user keeps them.
+pf::CleanupSlot trueCopyRemoval = -1;
+pf::CleanupSlot changedCopyRemoval = -1;
+
+// The search reads the second copy in blocks, not a system call per character.
+std::array<char, 16384> searchBlock;
 
 // Console output; text that could not be written (a full disk when the console
 // is a redirected standard output) is the fatal I/O error 101, like any other
@@ -51,19 +63,52 @@ void writeChar(char c, pf::CallSite where = pf::CallSite::current()) {
     write(std::string_view(&c, 1), where);
 }
 
+// The second copy is changed where it stands, so it must be the copy itself:
+// a link at its name, or a name that reaches the source or the true copy, is
+// refused as a copy that cannot be opened (the message of CrcCopy, exit code 1).
+[[noreturn]] void cannotOpen(std::string_view name) {
+    writeLn();
+    writeLn("Can't open file " + std::string(name) + "  Aborting...");
+    pf::halt(1);
+}
+
+void openChangedCopy() {
+    if (pf::isLink(kChangedCopy)) cannotOpen(kChangedCopy);
+    pf::Assign(charFile, kChangedCopy);
+    pf::ResetReadWrite(charFile);  // never through a link: one put there now is error 5
+    if (pf::sameFile(charFile, kSourceName) || pf::sameFile(charFile, kTrueCopy)) {
+        pf::Close(charFile);
+        cannotOpen(kChangedCopy);
+    }
+}
+
+// Position := the first character of code 32 or more from the current place
+// on, and ch := that character. None up to the end is error 100 (read past the
+// end), with the copy unchanged.
+void findCharacter() {
+    for (;;) {
+        std::size_t got = 0;
+        pf::BlockRead(charFile, searchBlock.data(), searchBlock.size(), &got);
+        for (std::size_t i = 0; i < got; ++i) {
+            if (static_cast<std::uint8_t>(searchBlock[i]) >= 32) {
+                ch = searchBlock[i];
+                position += static_cast<std::int32_t>(i);
+                return;
+            }
+        }
+        if (got == 0) pf::BlockRead(charFile, &ch, 1);  // past the end: error 100
+        position += static_cast<std::int32_t>(got);
+    }
+}
+
 // The first character of code 32 or more from the middle of the second copy on
 // goes up by one code (255 wraps to 0). A copy with none there ends the
 // program with error 100 (read past the end), unchanged.
 void changeOneCharacter() {
-    pf::Assign(charFile, kChangedCopy);
-    pf::ResetReadWrite(charFile);
+    openChangedCopy();
     position = static_cast<std::int32_t>(pf::FileSize(charFile) >> 1);
     pf::Seek(charFile, static_cast<std::uint32_t>(position));
-    do {
-        pf::BlockRead(charFile, &ch, 1);
-        ++position;
-    } while (static_cast<std::uint8_t>(ch) < 32);
-    --position;
+    findCharacter();
 
     write("     A '");
     writeChar(ch);
@@ -77,10 +122,13 @@ void changeOneCharacter() {
     pf::Close(charFile);
 }
 
-void erase(std::string_view name) {
+// Deletes a copy and with it its removal on the ways out.
+void erase(std::string_view name, pf::CleanupSlot& removal) {
     pf::ByteFile f;
     pf::Assign(f, name);
+    f.cleanupSlot = removal;
     pf::Erase(f);
+    removal = -1;
 }
 
 }  // namespace
@@ -96,8 +144,8 @@ int main(int argc, char** argv) {
     writeLn();
 
     writeLn("Copying with CrcCopy...");
-    sourceCrc = CrcCopy(kSourceName, kTrueCopy);
-    trueCopyCrc = CrcCopy(kTrueCopy, kChangedCopy);
+    sourceCrc = CrcCopy(kSourceName, kTrueCopy, trueCopyRemoval);
+    trueCopyCrc = CrcCopy(kTrueCopy, kChangedCopy, changedCopyRemoval);
 
     writeLn("Changing one character in the second copy...");
     changeOneCharacter();
@@ -114,8 +162,11 @@ int main(int argc, char** argv) {
     writeChar(kPromptMark);
     writeChar(' ');
     if (pf::upCase(pf::conReadKey()) != 'N') {
-        erase(kChangedCopy);
-        erase(kTrueCopy);
+        erase(kChangedCopy, changedCopyRemoval);
+        erase(kTrueCopy, trueCopyRemoval);
+    } else {
+        pf::cleanupDone(changedCopyRemoval);  // kept for inspection
+        pf::cleanupDone(trueCopyRemoval);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "modules/utility/utility.h"
 #include "platform/bytefile.h"
 #include "platform/console.h"
+#include "platform/ioresult.h"
 #include "platform/numtext.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -22,7 +23,11 @@
 namespace {
 
 constexpr std::string_view kDataName = "WEAVER.DAT";
-constexpr std::string_view kBatchName = "COMPARE.BAT";
+// The batch file: COMPARE.BAT, or, when something of that name is already
+// there, the first of COMPARE1.BAT, COMPARE2.BAT, ... that names nothing.
+constexpr std::string_view kBatchStem = "COMPARE";
+constexpr std::string_view kBatchExtension = ".BAT";
+constexpr int kBatchTries = 1000;
 
 // The introduction, word-wrapped at the start of the run. The broken words
 // ("char- acters", "pos- sible") are part of the text and wrap as two words.
@@ -47,6 +52,7 @@ pf::TextFile data;     // WEAVER.DAT
 pf::TextFile copy;     // the scratch copy of WEAVER.DAT
 pf::TextFile third;    // COMPARE.BAT, later FOO.BAZ (never opened)
 ShortString scratchName;
+std::string batchName;
 std::uint16_t counter;  // the introduction's piece, then the word wrap's column
 ShortString word;
 
@@ -190,8 +196,28 @@ void trimSection() {
     lsDispose(T);
 }
 
-// A failed step of the copy, with its I/O result: the run ends as a failure.
+// Creates the batch file under the first of its names that names nothing at
+// all, so that no file, folder or link of the user's is touched. When every
+// name is taken, the last refusal is the fatal I/O error.
+void createBatchFile() {
+    for (int i = 0; i < kBatchTries; ++i) {
+        batchName = std::string(kBatchStem) + (i == 0 ? std::string() : std::to_string(i)) +
+                    std::string(kBatchExtension);
+        pf::Assign(third, batchName);
+        if (i + 1 < kBatchTries) {
+            pf::IoCheckOff off;
+            pf::RewriteNew(third);
+            if (pf::ioResult() == 0) return;
+        } else {
+            pf::RewriteNew(third);
+        }
+    }
+}
+
+// A failed step of the copy, with its I/O result: the run ends as a failure,
+// and the scratch copy is kept for inspection.
 [[noreturn]] void copyFailed(std::string_view message, std::uint16_t result) {
+    pf::KeepFile(copy);
     pf::Write(out, message);
     line(pf::intStr(result).view());
     pf::halt(1);
@@ -224,13 +250,12 @@ void copySection() {
         // The batch file compares the two byte for byte and says so either way:
         // cmp reports the first difference itself, and says nothing when they agree.
         line("Comparison test uses Dos COMP check on console output.");
-        pf::Assign(third, kBatchName);
-        pf::Rewrite(third);
+        createBatchFile();
         pf::WriteLn(third, "cmp -- " + shellQuoted(kDataName) + " " + shellQuoted(scratchName.view()) +
                                " && echo 'Files compare OK.'");
         pf::Close(third);
         pf::Flush(out);
-        pf::runBatch(kBatchName);  // its exit status is its own report's business
+        pf::runBatch(batchName);  // its exit status is its own report's business
         pf::Erase(third);
     }
 
@@ -412,7 +437,7 @@ int main(int argc, char** argv) {
     pf::Reset(data);
     scratchName = UniqueFileName(ShortString(), true);
     pf::Assign(copy, scratchName.view());
-    pf::Rewrite(copy);
+    pf::RewriteNew(copy);  // private, never through a link, removed on every way out
     declare();
 
     introduction();

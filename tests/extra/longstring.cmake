@@ -5,7 +5,7 @@ file(GLOB LONGSTRING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/modules/lon
 foreach(size 100 101)
   add_executable(longstring_ring${size} ${CMAKE_CURRENT_LIST_DIR}/longstring_ring.cpp ${LONGSTRING_SOURCES})
   target_link_libraries(longstring_ring${size} PRIVATE textmodes_platform)
-  target_compile_definitions(longstring_ring${size} PRIVATE TEXTMODES_RING_SIZE=${size})
+  target_compile_definitions(longstring_ring${size} PRIVATE TEXTMODES_RING_SIZE=${size} TEXTMODES_BUILDING_LIBRARY)
 endforeach()
 add_test(NAME longstring.ring_size COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/longstring_ring.py)
 set_tests_properties(longstring.ring_size PROPERTIES ENVIRONMENT
@@ -13,6 +13,7 @@ set_tests_properties(longstring.ring_size PROPERTIES ENVIRONMENT
 
 add_test(NAME longstring.ring_size_below_two
   COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${PROJECT_SOURCE_DIR} -DTEXTMODES_RING_SIZE=1
+          -DTEXTMODES_BUILDING_LIBRARY
           ${PROJECT_SOURCE_DIR}/modules/longstring/ring.cpp)
 set_tests_properties(longstring.ring_size_below_two PROPERTIES
   PASS_REGULAR_EXPRESSION "TEXTMODES_RING_SIZE must be at least 2")

@@ -169,6 +169,7 @@ class TheChangedCharacter(unittest.TestCase):
             ("end-of-file mark skipped", b"abcdef\x1a\x1a\x1a\x1a\x1aXY", "X", "Y", 11),
             ("one character", b"Q", "Q", "R", 0),
             ("two characters", b"QR", "R", "S", 1),
+            ("search across read blocks", b"x" * 100 + b"\n" * 40000 + b"Z", "Z", "[", 40100),
         ]
         for name, data, old, new, position in cases:
             with self.subTest(name):
@@ -191,7 +192,7 @@ class EndingEarly(unittest.TestCase):
                 self.assertRegex(run.text, r"^" + INTRO.replace(".", r"\.") +
                                  r"Changing one character in the second copy\.\.\.\n"
                                  r"Runtime error 100 at \S+:\d+\.\n$")
-                self.assertEqual(run.read("SIGIL.CK2"), data, "the second copy is left unchanged")
+                self.assertEqual(run.files(), ["sigil.cpp"], "the copies go with the fatal error")
 
     def test_missing_source_is_error_2_before_any_copy(self):
         run = run_sigil(None)
@@ -207,8 +208,7 @@ class EndingEarly(unittest.TestCase):
                 self.assertTrue(run.text.startswith(INTRO), run.text)
                 self.assertTrue(run.text.endswith("\n\nCan't open file " + blocked + "  Aborting...\n"), run.text)
                 self.assertTrue(os.path.isdir(os.path.join(run.folder, blocked)))
-                if blocked == "SIGIL.CK2":
-                    self.assertEqual(run.read("SIGIL.CK1"), source_text(100))
+                self.assertEqual(run.files(), sorted([blocked, "sigil.cpp"]), "the true copy goes too")
 
     def test_console_text_that_cannot_be_written_is_error_101(self):
         # No controlling terminal, so the console is standard output: a full device.

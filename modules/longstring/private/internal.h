@@ -1,6 +1,11 @@
 // What the sources of the LongString module share and programs do not see.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "modules/longstring/private/internal.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,11 @@
 // releasing. Private to the lists module.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "modules/lists/private/nodes.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <new>

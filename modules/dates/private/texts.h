@@ -1,6 +1,11 @@
 // The steps shared by the date and time texts (not part of the module's interface).
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "modules/dates/private/texts.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <string_view>
 
 #include "modules/utility/utility.h"

@@ -3,6 +3,11 @@
 // Tests and the benchmark reach every code path through this header.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "modules/crc/private/crc_internal.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,11 @@
 // The result rings, shared by the module's sources.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "modules/complex/private/rings.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include "modules/complex/complex.h"
 
 namespace cx {

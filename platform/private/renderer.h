@@ -2,6 +2,11 @@
 // programs. Without a terminal every routine does nothing.
 #pragma once
 
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/private/renderer.h is private to the textmodes library; include the public headers instead"
+#endif
+
 #include <cstdint>
 #include <span>
 #include <string_view>
