@@ -8,6 +8,7 @@ import re
 import select
 import shutil
 import subprocess
+import termios
 import time
 import unittest
 
@@ -178,9 +179,15 @@ class Reporter:
 
     def __init__(self, term):
         self.p = Pty("keycodes", env={"TERM": term})
-        self.p.expect("ready\r?\n", timeout=20)
-        self.seen = len(self.p.text)
         self.timeout = 20 if SANITIZE else 10
+        self.p.expect("ready\r?\n", timeout=self.timeout)
+        # The first key read sets raw mode; bytes sent before would be the terminal's line input.
+        deadline = time.time() + self.timeout
+        while termios.tcgetattr(self.p.fd)[3] & termios.ICANON:
+            if time.time() > deadline:
+                raise AssertionError("keycodes never put the terminal in raw mode")
+            time.sleep(0.01)
+        self.seen = len(self.p.text)
 
     def keys_of(self, data, split=False):
         """The codes reported for `data`, made sure of by the key after it (the sentinel), which must come too."""

@@ -6,7 +6,7 @@ import re
 import time
 import unittest
 
-from harness import SANITIZE, Tmux
+from harness import SANITIZE, Tmux, program, shlex_quote
 
 PROMPT_END = "\u00bb"
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -23,6 +23,30 @@ F1_KEYS = {
 # rxvt's keys with modifiers, which it ends in $, ^ and @, or sends as ESC [ a .. d and ESC O a .. d.
 RXVT_KEYS = [b"\x1b[3$", b"\x1b[8$", b"\x1b[11^", b"\x1b[7^", b"\x1b\x1b[11~", b"\x1b[a", b"\x1bOa", b"\x1b[3@",
              b"\x1b[2$", b"\x1b[5^", b"\x1b[d", b"\x1bOc", b"\x1b[23$", b"\x1b[6@", b"\x1b[1$", b"\x1b[24^"]
+
+
+def start(name, term, files=None, env=None):
+    """The program in tmux under a shell that writes its exit code when it ends (tmux itself may be slow to
+    reap the program and tell its status)."""
+    t = Tmux(name, term=term, files=files, before="true")
+    envs = " ".join(f"{k}={shlex_quote(v)}" for k, v in (env or {}).items())
+    t._tmux("respawn-pane", "-k", "-t", "t", f"cd {shlex_quote(t.folder)}; env TERM={term} LANG=C.UTF-8 {envs} "
+            f"{shlex_quote(program(name))}; echo EXIT=$?; exec sleep 600")
+    return t
+
+
+def exit_code(t, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        m = re.search(r"EXIT=(\d+)", t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-"))
+        if m:
+            return int(m.group(1))
+        time.sleep(0.05)
+    raise AssertionError("the program did not end; screen:\n" + t.capture())
+
+
+def ended(t):
+    return "EXIT=" in t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-")
 
 
 def send_bytes(t, data):
@@ -70,7 +94,7 @@ def first_cell_attribute(capture, marker):
 
 class Palette:
     def __init__(self, term):
-        self.t = Tmux("palette", term=term)
+        self.t = start("palette", term)
         self.timeout = 40 if SANITIZE else 10
 
     def close(self):
@@ -111,7 +135,7 @@ class PaletteKeys(unittest.TestCase):
                         p.t.literal("y")
                         p.wait_for("Any key to return to DOS")  # after F1 (or Esc) the run ends
                         p.t.keys("Enter", pause=0)
-                        self.assertEqual(p.t.exit_status(timeout=p.timeout), 0)
+                        self.assertEqual(exit_code(p.t, p.timeout), 0)
                     finally:
                         p.close()
 
@@ -135,7 +159,7 @@ class WeaverPauses(unittest.TestCase):
         source = os.environ.get("TEXTMODES_SOURCE", "")
         with open(os.path.join(source, "programs", "weaver", "WEAVER.DAT"), "rb") as f:
             data = f.read()
-        t = Tmux("weaver", term=RXVT, files={"WEAVER.DAT": data}, env={"TEXTMODES_FIXED_CLOCK": "2026-01-01 13:45:07.89"})
+        t = start("weaver", RXVT, files={"WEAVER.DAT": data}, env={"TEXTMODES_FIXED_CLOCK": "2026-01-01 13:45:07.89"})
         timeout = 60 if SANITIZE else 20
         try:
             def pauses():
@@ -154,19 +178,19 @@ class WeaverPauses(unittest.TestCase):
                 n += 1
                 if n > 1:
                     self.assertEqual(pauses(), n, "one key answered more than one pause")
-                if t.info("#{pane_dead}") == "1":
+                if ended(t):
                     self.fail(f"weaver ended at pause {n}, before the last key")
                 send_bytes(t, RXVT_KEYS[(n - 1) % len(RXVT_KEYS)])
                 # The program either shows its next pause or ends after the last one.
                 deadline = time.time() + timeout
-                while pauses() == n and t.info("#{pane_dead}") != "1":
+                while pauses() == n and not ended(t):
                     if time.time() > deadline:
                         raise AssertionError(f"no answer to pause {n}; screen:\n{t.capture()}")
                     time.sleep(0.05)
-                if t.info("#{pane_dead}") == "1":
+                if ended(t):
                     break
             self.assertEqual(n, 13, "the pauses of a run")
-            self.assertEqual(t.exit_status(timeout=timeout), 104)
+            self.assertEqual(exit_code(t, timeout), 104)
         finally:
             t.close()
 

@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -86,8 +87,30 @@ class Terminal:
                                capture_output=True, text=True, timeout=self.timeout)
         self.window = found.stdout.split()[0]
         self.wait_for(lambda lines: "ready" in lines, "the ready line")
+        self.wait_raw()
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=x.env, check=True, timeout=self.timeout)
         self.seen = 1
+
+    def wait_raw(self):
+        """Until keycodes, the terminal's child, has put its terminal in raw mode (its first key read does)."""
+        deadline = time.time() + self.timeout
+        while True:
+            try:
+                children = open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children").read().split()
+                for pid in children:  # urxvt has a helper child besides the program
+                    if open(f"/proc/{pid}/comm").read().strip() != "keycodes":
+                        continue
+                    fd = os.open(os.readlink(f"/proc/{pid}/fd/0"), os.O_RDWR | os.O_NOCTTY)
+                    try:
+                        if not termios.tcgetattr(fd)[3] & termios.ICANON:
+                            return
+                    finally:
+                        os.close(fd)
+            except OSError:
+                pass
+            if time.time() > deadline:
+                raise AssertionError(f"{self.kind}: keycodes never put its terminal in raw mode")
+            time.sleep(0.01)
 
     def lines(self):
         try:
