@@ -6,7 +6,11 @@
 // as themselves (7 rings the bell). Keys typed in UTF-8 come in as their code
 // page 437 codes. The first key or line read puts the terminal in raw mode for
 // the rest of the run; it is put back on every way out (normal end, halt, fatal
-// error, Ctrl-C, SIGTERM, SIGHUP).
+// error, Ctrl-C, SIGTERM, SIGHUP), and given back while the program is
+// stopped (SIGTSTP). A line read on a terminal ends at CR or LF, a LF right
+// after a CR being part of the same line end; a redirected line ends at LF.
+// When the terminal's last line is left open at a way out, a line end is
+// written first, so the shell's prompt starts a line of its own.
 //
 // End of input: a key read gives Ctrl-Break (3) once; the read after that, and
 // a line read at the end of input, end the program cleanly with exit code 0.
@@ -18,6 +22,7 @@
 #include "platform/callsite.h"
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/types.h"
 
 namespace pf {
@@ -36,6 +41,10 @@ char conReadKey();
 // A key as a 16-bit code, scan code high and character low (keys.h).
 std::uint16_t conReadKeyWord();
 
+// A key (true, in key) or a mouse report (false, in mouse); reports come only
+// while the screen kit has them on (screen.h), and other reads drop them.
+bool conReadEvent(std::uint16_t& key, MouseReport& mouse);
+
 // Waits for one key and discards it, as the programs' pauses do; Ctrl-C (the
 // PC's Ctrl-Break) breaks the program off as in a line read.
 void conWaitKey();
@@ -50,16 +59,11 @@ std::int32_t conReadInt(pf::CallSite where = pf::CallSite::current());
 // Whether a handle (0, 1, 2 or any open descriptor) is a terminal.
 bool isConsole(int handle);
 
-// For the screen kit: whether the console is a terminal, its size, bytes
-// written to it unchanged (escape sequences), and a sink that takes over the
-// console's text output while the kit owns the screen (nullptr gives it back).
+// For the screen kit and its renderer: whether the console is a terminal,
+// its size, and bytes written to it unchanged (escape sequences).
 bool conIsTerminal();
 bool conSize(int& columns, int& rows);
 void conWriteRaw(std::string_view bytes);
-void conSetSink(void (*sink)(std::string_view cp437));
-// For the screen kit: called each time before the console waits for a key or
-// a line, so that the screen is brought up to date then (nullptr: none).
-void conSetBeforeRead(void (*hook)());
 
 // Whether console text has been lost since the last call (a write that failed:
 // the console is a full file or a hung-up terminal); the call clears it. A
@@ -67,8 +71,12 @@ void conSetBeforeRead(void (*hook)());
 // lost text as an I/O error asks here.
 bool conOutputLost();
 
-// Test hook: keys come from this text (in the terminal's bytes) instead of the
-// console input, then the end of input follows.
+// Test hooks. Keys come from this text (in the terminal's bytes) instead of
+// the console input, through the decoder and the line editor as a
+// terminal's keys do, then the end of input follows.
 void conScriptKeys(std::string_view bytes);
+// The console is this terminal (a pseudo-terminal's slave end, say) instead
+// of the controlling one; called before any other console routine.
+void conUseTerminal(int fd);
 
 }  // namespace pf

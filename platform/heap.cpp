@@ -1,17 +1,35 @@
 #include "platform/heap.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <unordered_map>
 
+#include "platform/runtime.h"
+
+// The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
+#ifdef TEXTMODES_HEAP_SIZE
+constexpr long long kHeapSizeSetting = TEXTMODES_HEAP_SIZE;
+#else
+constexpr long long kHeapSizeSetting = pf::kHeapSizeDefault;
+#endif
+static_assert(kHeapSizeSetting >= 65536, "TEXTMODES_HEAP_SIZE must be at least 65536 (64 KiB, room for the largest block)");
+static_assert(kHeapSizeSetting <= 2147483647,
+              "TEXTMODES_HEAP_SIZE must be at most 2147483647 (2 GiB - 1): the free-memory figures are signed 32-bit");
+
 namespace pf {
 namespace {
 
 constexpr std::uint32_t kGranule = 8;
+constexpr std::uint32_t kBuiltSize = static_cast<std::uint32_t>(kHeapSizeSetting);
+static_assert(kBuiltSize >= kHeapSizeMin && kBuiltSize <= kHeapSizeMax);
 
 struct Heap {
-    std::map<std::uint32_t, std::uint32_t> free{{0, kHeapSize}};  // offset -> size
+    std::uint32_t size = kBuiltSize;
+    bool allocated = false;  // whether a block was given out yet: the size is fixed from then on
+    std::map<std::uint32_t, std::uint32_t> free{{0, kBuiltSize}};  // offset -> size
     std::unordered_map<void*, std::pair<std::uint32_t, std::uint32_t>> used;  // block -> (offset, size)
     long failAfter = -1;
     std::uint32_t withheld = 0;  // test cap: bytes that no request may use
@@ -29,12 +47,34 @@ std::uint32_t granules(std::uint32_t size) {
 
 }  // namespace
 
+std::uint32_t heapSize() { return heap().size; }
+
+void heapSetSize(std::int64_t bytes) {
+    Heap& h = heap();
+    char line[200];
+    if (bytes < kHeapSizeMin || bytes > kHeapSizeMax)
+        std::snprintf(line, sizeof line,
+                      "pf::heapSetSize(%" PRId64 ") refused: the heap size must be from %" PRIu32 " to %" PRIu32
+                      " bytes (64 KiB to 2 GiB - 1)",
+                      bytes, kHeapSizeMin, kHeapSizeMax);
+    else if (h.allocated)
+        std::snprintf(line, sizeof line,
+                      "pf::heapSetSize(%" PRId64 ") refused: blocks were already allocated; call it before pf::startUp",
+                      bytes);
+    else {
+        h.size = static_cast<std::uint32_t>(bytes);
+        h.free = {{0, h.size}};
+        return;
+    }
+    misuseError(line);
+}
+
 void* heapAlloc(std::uint32_t size) {
     Heap& h = heap();
     if (size > kMaxBlock) return nullptr;
     if (h.failAfter == 0) return nullptr;
     std::uint32_t need = granules(size == 0 ? 1 : size);
-    if (h.inUse + need + h.withheld > kHeapSize) return nullptr;
+    if (h.inUse + need + h.withheld > h.size) return nullptr;
     for (auto it = h.free.begin(); it != h.free.end(); ++it) {
         if (it->second < need) continue;
         void* block = std::malloc(need);
@@ -45,6 +85,7 @@ void* heapAlloc(std::uint32_t size) {
         if (rest) h.free.emplace(offset + need, rest);
         h.used.emplace(block, std::make_pair(offset, need));
         h.inUse += need;
+        h.allocated = true;
         if (h.failAfter > 0) --h.failAfter;
         return block;
     }
@@ -77,7 +118,7 @@ void heapFreeRaw(void* block) {
 
 std::uint32_t heapMemAvail() {
     const Heap& h = heap();
-    std::uint32_t total = kHeapSize - h.inUse;
+    std::uint32_t total = h.size - h.inUse;
     return total > h.withheld ? total - h.withheld : 0;
 }
 
@@ -89,7 +130,7 @@ std::uint32_t heapMaxAvail() {
 
 void heapLimit(std::uint32_t bytesLeft) {
     Heap& h = heap();
-    std::uint32_t total = kHeapSize - h.inUse;
+    std::uint32_t total = h.size - h.inUse;
     h.withheld = total > bytesLeft ? total - bytesLeft : 0;
 }
 

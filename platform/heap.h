@@ -4,14 +4,30 @@
 // notional heap of fixed size (first fit, 8-byte granules, neighbours merged on
 // release), and the figures describe that notional heap. They are therefore the
 // same from run to run, and equal again once everything is released.
+//
+// The size of the notional heap is the build setting TEXTMODES_HEAP_SIZE
+// (default 1 GiB), or what heapSetSize sets before the first allocation. The
+// figures are 32-bit and fit a signed variable: the size is at most 2 GiB - 1.
 #pragma once
 
 #include <cstdint>
 
 namespace pf {
 
-inline constexpr std::uint32_t kMaxBlock = 65521;       // largest block one request may ask for
-inline constexpr std::uint32_t kHeapSize = 512 * 1024;  // size of the notional heap
+inline constexpr std::uint32_t kMaxBlock = 65521;             // largest block one request may ask for
+inline constexpr std::uint32_t kHeapSizeDefault = 1u << 30;   // the build setting's default, 1 GiB
+inline constexpr std::uint32_t kHeapSizeMin = 65536;          // room for the largest block
+inline constexpr std::uint32_t kHeapSizeMax = 2147483647;     // 2 GiB - 1, the largest signed 32-bit figure
+
+// The size of the notional heap in force, in bytes.
+std::uint32_t heapSize();
+
+// Sets the size of the notional heap. Only before the first allocation, which
+// means before pf::startUp (whose start-up steps allocate). A size outside
+// kHeapSizeMin to kHeapSizeMax, or a call after the first allocation, is
+// refused: the program ends with a one-line message on standard error naming
+// the call, and exit code 1. The size is never changed silently.
+void heapSetSize(std::int64_t bytes);
 
 // A block of `size` bytes (1 to 65521), or nullptr when the heap cannot supply it.
 // A request of 0 bytes gives a valid block that holds nothing.

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/private/internal.h"
@@ -14,13 +16,18 @@ extern char** environ;
 
 namespace pf {
 namespace {
-int argCount = 0;
-char** argValues = nullptr;
+// A copy of the arguments made at start-up, so that a program editing argv
+// afterwards (an argument parser removing the options it took) changes nothing.
+std::vector<std::string>& arguments() {
+    static std::vector<std::string> args;
+    return args;
+}
 }  // namespace
 
 void internal::setArguments(int argc, char** argv) {
-    argCount = argc;
-    argValues = argv;
+    auto& args = arguments();
+    args.clear();
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
 }
 
 namespace {
@@ -47,9 +54,10 @@ std::string fromUtf8(std::string_view arg) {
 
 ShortString commandTail() {
     std::string tail;
-    for (int i = 1; i < argCount && tail.size() < 127; ++i) {
+    const auto& args = arguments();
+    for (std::size_t i = 1; i < args.size() && tail.size() < 127; ++i) {
         tail += ' ';
-        tail += fromUtf8(argValues[i]);
+        tail += fromUtf8(args[i]);
     }
     if (tail.size() > 127) tail.resize(127);
     return ShortString(tail);

@@ -1,16 +1,11 @@
 #include "platform/private/renderer.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "platform/cleanup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/private/internal.h"
-#include "platform/runtime.h"
 
 namespace pf::internal {
 namespace {
@@ -21,44 +16,12 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kShortGap = 4;   // unchanged cells written over rather than skipped
 
-// Given back on every way out; kept as one literal so a signal handler can write it.
-constexpr std::string_view kGiveBack = "\x1b[0m\x1b[?1049l\x1b[?25h";
-// Taken over again when the program continues after a stop; the owner then draws the screen afresh.
-constexpr std::string_view kResume = "\x1b[?1049h\x1b[?25l";
+constexpr Cell kBlank{' ', 7};
 
-struct Terminal {
-    bool owned = false;
-    bool sixteenColours = true;
-    int columns = 0, rows = 0;
-    std::vector<Cell> shown;   // what the terminal shows now
-    int x = -1, y = -1;        // where the terminal's cursor is (-1: not known)
-    int attr = -1;             // the attribute set on the terminal (-1: not known)
-    int visible = -1;          // cursor visibility on the terminal (-1: not known)
-    CleanupSlot giveBack = -1; // the give-back bytes in the cleanup table while owned
-};
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1000l\x1b[?1006l";
 
-Terminal term;
-
-// Terminals that name 256 or 16 colours, or that are known to have them, take
-// the bright colours 90-97; the others (screen, linux, vt100, ...) get bold.
-bool hasSixteenColours() {
-    const char* t = std::getenv("TERM");
-    if (t == nullptr) return false;
-    std::string_view name(t);
-    for (std::string_view mark : {"256color", "16color", "direct"})
-        if (name.find(mark) != std::string_view::npos) return true;
-    for (std::string_view family : {"xterm", "tmux", "rxvt", "alacritty", "kitty", "foot"})
-        if (name.substr(0, family.size()) == family) return true;
-    return false;
-}
-
-void giveBack() {
-    if (!term.owned) return;
-    term.owned = false;
-    conWriteRaw(kGiveBack);
-    cleanupDone(term.giveBack);
-    term.giveBack = -1;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -67,30 +30,183 @@ void appendNumber(std::string& out, int n) {
     while (len > 0) out += digits[--len];
 }
 
-void moveTo(std::string& out, int x, int y) {
+void moveTo(Renderer& r, std::string& out, int x, int y) {
     out += "\x1b[";
     appendNumber(out, y);
     out += ';';
     appendNumber(out, x);
     out += 'H';
-    term.x = x;
-    term.y = y;
+    r.x = x;
+    r.y = y;
+}
+
+void setAttr(Renderer& r, std::string& out, std::uint8_t attr) {
+    if (r.attr == attr) return;
+    sgrChange(out, r.attr, attr, r.sixteenColours);
+    r.attr = attr;
+}
+
+void clearAll(Renderer& r, std::string& out) {
+    sgrChange(out, -1, 7, r.sixteenColours);
+    r.attr = 7;
+    out += "\x1b[2J";
+    r.shown.assign(static_cast<std::size_t>(r.columns) * r.rows, kBlank);
+    moveTo(r, out, 1, 1);
+    r.visible = -1;
+    r.clearFirst = false;
+}
+
+void fit(Renderer& r, int termColumns, int termRows) {
+    r.visibleColumns = termColumns < r.columns ? termColumns : r.columns;
+    r.visibleRows = termRows < r.rows ? termRows : r.rows;
 }
 
 }  // namespace
 
-std::string_view sgrFor(std::uint8_t attr, bool sixteenColours, char (&buf)[32]) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    bool bright = fg >= 8, blink = (attr & 0x80) != 0;
-    int n;
-    if (sixteenColours)
-        n = std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", (bright ? 90 : 30) + kAnsiColour[fg & 7],
-                          40 + kAnsiColour[bg], blink ? ";5" : "");
-    else
-        n = std::snprintf(buf, sizeof buf, "\x1b[0;%s%d;%d%sm", bright ? "1;" : "", 30 + kAnsiColour[fg & 7],
-                          40 + kAnsiColour[bg], blink ? ";5" : "");
-    return {buf, static_cast<std::size_t>(n)};
+bool sixteenColoursFor(const char* term) {
+    if (term == nullptr) return false;
+    std::string_view name(term);
+    for (std::string_view mark : {"256color", "16color", "direct"})
+        if (name.find(mark) != std::string_view::npos) return true;
+    for (std::string_view family : {"xterm", "tmux", "rxvt", "alacritty", "kitty", "foot"})
+        if (startsWith(name, family)) return true;
+    return false;
 }
+
+bool alternateScreenFor(const char* term) {
+    if (term == nullptr) return false;
+    std::string_view name(term);
+    if (name.size() > 2 && startsWith(name, "vt") && name[2] >= '0' && name[2] <= '9') return false;  // vt52 .. vt525
+    for (std::string_view family : {"linux", "con", "ansi", "sun", "dumb"})
+        if (startsWith(name, family)) return false;
+    return true;
+}
+
+void sgrChange(std::string& out, int from, std::uint8_t to, bool sixteenColours) {
+    const int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+    const bool bright = fg >= 8, blink = (to & 0x80) != 0;
+    std::string full = "\x1b[0;";
+    if (!sixteenColours && bright) full += "1;";
+    appendNumber(full, (sixteenColours && bright ? 90 : 30) + kAnsiColour[fg & 7]);
+    full += ';';
+    appendNumber(full, 40 + kAnsiColour[bg]);
+    if (blink) full += ";5";
+    full += 'm';
+    if (from < 0) {
+        out += full;
+        return;
+    }
+    const int oldFg = from & 0x0F, oldBg = (from >> 4) & 0x07;
+    const bool oldBright = oldFg >= 8, oldBlink = (from & 0x80) != 0;
+    std::string part = "\x1b[";
+    auto param = [&](int n) {
+        if (part.size() > 2) part += ';';
+        appendNumber(part, n);
+    };
+    if (sixteenColours) {
+        if (fg != oldFg) param((bright ? 90 : 30) + kAnsiColour[fg & 7]);
+    } else {
+        if (bright != oldBright) param(bright ? 1 : 22);
+        if ((fg & 7) != (oldFg & 7)) param(30 + kAnsiColour[fg & 7]);
+    }
+    if (bg != oldBg) param(40 + kAnsiColour[bg]);
+    if (blink != oldBlink) param(blink ? 5 : 25);
+    if (part.size() == 2) return;   // nothing changed
+    part += 'm';
+    out += part.size() <= full.size() ? part : full;
+}
+
+std::string giveBackBytes(bool alternateScreen, bool mouse) {
+    std::string out = mouse ? std::string(kMouseOff) : std::string();
+    out += alternateScreen ? "\x1b[0m\x1b[?1049l\x1b[?25h" : "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";
+    return out;
+}
+
+std::string resumeBytes(bool alternateScreen, bool mouse) {
+    std::string out = alternateScreen ? "\x1b[?1049h\x1b[?25l" : "\x1b[?25l";
+    if (mouse) out += kMouseOn;
+    return out;
+}
+
+void renderStart(Renderer& r, int columns, int rows, int termColumns, int termRows, std::string& out) {
+    r.columns = columns;
+    r.rows = rows;
+    fit(r, termColumns, termRows);
+    if (r.alternateScreen) out += "\x1b[?1049h";
+    clearAll(r, out);
+}
+
+void renderForget(Renderer& r, int termColumns, int termRows) {
+    fit(r, termColumns, termRows);
+    r.clearFirst = true;
+    r.x = r.y = r.attr = r.visible = -1;
+}
+
+void renderCells(Renderer& r, std::span<const Cell> cells, std::span<const std::uint8_t> dirty, int x, int y,
+                 bool visible, std::string& out) {
+    const bool all = r.clearFirst;
+    if (all) clearAll(r, out);
+    const int columns = r.columns;
+    for (int row = 0; row < r.visibleRows; ++row) {
+        if (!all && (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row])) continue;
+        const int cy = row + 1;
+        for (int col = 0; col < r.visibleColumns; ++col) {
+            const std::size_t i = static_cast<std::size_t>(row) * columns + col;
+            if (cells[i] == r.shown[i]) continue;
+            if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap) {
+                // A few unchanged cells are cheaper to write again than to move over.
+                for (int k = r.x - 1; k < col; ++k) {
+                    const Cell& same = cells[static_cast<std::size_t>(row) * columns + k];
+                    setAttr(r, out, same.attr);
+                    appendGlyphUtf8(out, same.ch);
+                }
+                r.x = col + 1;
+            }
+            if (r.x != col + 1 || r.y != cy) moveTo(r, out, col + 1, cy);
+            setAttr(r, out, cells[i].attr);
+            appendGlyphUtf8(out, cells[i].ch);
+            r.shown[i] = cells[i];
+            // After the terminal's last column it waits to wrap: its place is not known.
+            r.x = col + 1 < r.visibleColumns ? col + 2 : -1;
+        }
+    }
+    // A cursor outside the part the terminal shows is hidden; a hidden
+    // cursor's place does not show: it is set once it is shown again.
+    if (x > r.visibleColumns || y > r.visibleRows) visible = false;
+    if (visible && (r.x != x || r.y != y)) moveTo(r, out, x, y);
+    if (r.visible != static_cast<int>(visible)) {
+        out += visible ? "\x1b[?25h" : "\x1b[?25l";
+        r.visible = visible;
+    }
+}
+
+// ---- On the console's terminal ----
+
+namespace {
+
+struct Terminal {
+    bool owned = false;
+    bool mouse = false;
+    Renderer r;
+    CleanupSlot giveBack = -1;   // the give-back bytes in the cleanup table while owned
+};
+
+Terminal term;
+
+void currentSize(int& columns, int& rows) {
+    if (!conSize(columns, rows)) columns = term.r.columns, rows = term.r.rows;
+}
+
+void registerBytes() {
+    std::string back = giveBackBytes(term.r.alternateScreen, term.mouse);
+    std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
+    if (term.giveBack < 0)
+        term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);
+    else
+        cleanupSetTerminalBytes(term.giveBack, back, resume);
+}
+
+}  // namespace
 
 bool termSize(int& columns, int& rows) {
     if (!conIsTerminal()) return false;
@@ -98,73 +214,55 @@ bool termSize(int& columns, int& rows) {
     return true;
 }
 
+bool termHasAlternateScreen() { return alternateScreenFor(std::getenv("TERM")); }
+
 void termTakeOver(int columns, int rows) {
     if (term.owned || !conIsTerminal()) return;
-    static bool registered = false;
-    if (!registered) {
-        onExit(giveBack);
-        registered = true;
-    }
-    term.sixteenColours = hasSixteenColours();
+    term.r = Renderer{};
+    term.r.sixteenColours = sixteenColoursFor(std::getenv("TERM"));
+    term.r.alternateScreen = termHasAlternateScreen();
+    term.mouse = false;
     flushTextFiles();
     term.owned = true;
-    term.giveBack = cleanupTerminalBytes(consoleOutput(), kGiveBack, kResume);
-    term.columns = columns;
-    term.rows = rows;
-    term.shown.assign(static_cast<std::size_t>(columns) * rows, Cell{' ', 7});
-    char sgr[32];
-    std::string out = "\x1b[?1049h";
-    out += sgrFor(7, term.sixteenColours, sgr);
-    out += "\x1b[2J";
-    term.attr = 7;
-    moveTo(out, 1, 1);
-    term.visible = -1;
+    registerBytes();
+    term.r.columns = columns;
+    term.r.rows = rows;
+    int tc, tr;
+    currentSize(tc, tr);
+    std::string out;
+    renderStart(term.r, columns, rows, tc, tr, out);
     conWriteRaw(out);
 }
 
-void termRelease() { giveBack(); }
+void termRelease() {
+    if (!term.owned) return;
+    term.owned = false;
+    conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
+    term.mouse = false;
+    cleanupDone(term.giveBack);
+    term.giveBack = -1;
+}
+
+void termForget() {
+    if (!term.owned) return;
+    int tc, tr;
+    currentSize(tc, tr);
+    renderForget(term.r, tc, tr);
+}
 
 void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible) {
-    if (!term.owned || columns != term.columns) return;
+    if (!term.owned || columns != term.r.columns) return;
     std::string out;
-    char sgr[32];
-    for (std::size_t row = 0; row < dirty.size() && row < static_cast<std::size_t>(term.rows); ++row) {
-        if (!dirty[row]) continue;
-        for (int col = 0; col < columns; ++col) {
-            std::size_t i = row * columns + col;
-            if (cells[i] == term.shown[i]) continue;
-            const int y = static_cast<int>(row) + 1;
-            if (term.y == y && term.x >= 1 && term.x <= col && col + 1 - term.x <= kShortGap) {
-                // A few unchanged cells are cheaper to write again than to move over.
-                for (int k = term.x - 1; k < col; ++k) {
-                    const Cell& same = cells[row * columns + k];
-                    if (term.attr != same.attr) {
-                        out += sgrFor(same.attr, term.sixteenColours, sgr);
-                        term.attr = same.attr;
-                    }
-                    appendGlyphUtf8(out, same.ch);
-                }
-                term.x = col + 1;
-            }
-            if (term.x != col + 1 || term.y != y) moveTo(out, col + 1, y);
-            if (term.attr != cells[i].attr) {
-                out += sgrFor(cells[i].attr, term.sixteenColours, sgr);
-                term.attr = cells[i].attr;
-            }
-            appendGlyphUtf8(out, cells[i].ch);
-            term.shown[i] = cells[i];
-            // After the last column the terminal waits to wrap: its place is not known.
-            term.x = col + 1 < columns ? col + 2 : -1;
-        }
-    }
-    // A hidden cursor's place does not show: it is set once it is shown again.
-    if (visible && (term.x != x || term.y != y)) moveTo(out, x, y);
-    if (term.visible != static_cast<int>(visible)) {
-        out += visible ? "\x1b[?25h" : "\x1b[?25l";
-        term.visible = visible;
-    }
+    renderCells(term.r, cells, dirty, x, y, visible, out);
     if (!out.empty()) conWriteRaw(out);
+}
+
+void termMouse(bool on) {
+    if (!term.owned || term.mouse == on) return;
+    term.mouse = on;
+    registerBytes();
+    conWriteRaw(on ? kMouseOn : kMouseOff);
 }
 
 }  // namespace pf::internal

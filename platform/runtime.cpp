@@ -87,6 +87,12 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+volatile sig_atomic_t resized = 0;
+
+// A change of the terminal's size: only noted; the console draws the screen
+// again before it next waits for a key.
+void onResize(int) { resized = 1; }
+
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
@@ -118,10 +124,18 @@ void holdStandardHandles() {
 bool internal::standardOutputClosed() { return outputClosed; }
 
 void internal::noteHandle1Write(std::string_view bytes) {
-    if (!bytes.empty()) atLineStart = bytes.back() == '\n';
+    if (bytes.empty()) return;
+    atLineStart = bytes.back() == '\n';
+    internal::consoleNoteHandle1(atLineStart);
 }
 
 bool internal::handle1AtLineStart() { return atLineStart; }
+
+bool internal::takeResized() {
+    bool was = resized != 0;
+    resized = 0;
+    return was;
+}
 
 StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
 
@@ -140,6 +154,7 @@ void startUp(int argc, char** argv) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
+    install(SIGWINCH, onResize);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
     ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program
     auto steps = startupSteps();
@@ -150,6 +165,15 @@ void startUp(int argc, char** argv) {
 void halt(int code) {
     runExitSteps();
     std::exit(code);
+}
+
+void misuseError(std::string_view message) {
+    runExitSteps();
+    std::string line = "textmodes: ";
+    line.append(message);
+    line += '\n';
+    writeStandardError(line.c_str());
+    std::exit(1);
 }
 
 void runError(int code, pf::CallSite where) {

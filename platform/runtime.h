@@ -1,6 +1,8 @@
 // The run time: start-up order, exit steps, halt and the fatal run-time error.
 #pragma once
 
+#include <string_view>
+
 #include "platform/callsite.h"
 
 namespace pf {
@@ -24,6 +26,11 @@ void onExit(void (*step)());
 
 // Ends the program with an exit code after the exit steps.
 [[noreturn]] void halt(int code);
+
+// A call the library cannot carry out (a heap size out of range, a module used
+// before startUp): after the exit steps, `message` as one line on standard
+// error, then the end of the program with exit code 1.
+[[noreturn]] void misuseError(std::string_view message);
 
 // The fatal run-time error: pending output flushed, then the line
 // "Runtime error NNN at <file>:<line>." on standard output, exit code N.

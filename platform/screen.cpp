@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
-#include "platform/private/renderer.h"
+#include "platform/private/surface.h"
 
 namespace pf {
 
@@ -18,44 +18,17 @@ namespace {
 
 constexpr Cell kBlank{' ', 7};
 
-struct Rect {
-    int x1, y1, x2, y2;
-    bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+using internal::Rect;
+
+// The cells, the cursor and the current window are the console's (surface.h);
+// the kit's own state is the stack of shown windows.
+struct Kit {
+    WindowRec* top = nullptr;
 };
 
-struct Screen {
-    bool ready = false;
-    bool owned = false;                // the kit draws on the terminal (or, headless, on the cells)
-    int width = 80, height = 25;
-    std::vector<Cell> cells;
-    std::vector<std::uint8_t> dirty;   // rows changed since they were last drawn
-    Rect window{1, 1, 80, 25};         // the current window
-    int x = 1, y = 1;                  // the cursor, absolute
-    bool hidden = false;
-    WindowRec* top = nullptr;          // the stack of shown windows
-};
+Kit kit;
 
-Screen scr;
-
-void consoleSink(std::string_view text);
-void showChanges();
-
-Screen& screen() {
-    if (!scr.ready) {
-        scr.ready = true;
-        int w = 80, h = 25;
-        if (internal::termSize(w, h)) {
-            w = std::clamp(w, 1, 255);
-            h = std::clamp(h, 1, 255);
-        }
-        scr.width = w;
-        scr.height = h;
-        scr.cells.assign(static_cast<std::size_t>(w) * h, kBlank);
-        scr.dirty.assign(static_cast<std::size_t>(h), 0);
-        scr.window = {1, 1, w, h};
-    }
-    return scr;
-}
+internal::Surface& screen() { return internal::surface(); }
 
 Rect wholeScreen() { return {1, 1, screen().width, screen().height}; }
 
@@ -64,44 +37,21 @@ bool onScreen(const Rect& r) {
            r.y2 <= screen().height;
 }
 
-Cell& cellAt(int x, int y) { return scr.cells[static_cast<std::size_t>(y - 1) * scr.width + (x - 1)]; }
+Cell& cellAt(int x, int y) {
+    internal::Surface& s = screen();
+    return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)];
+}
 
 // Before the first change the kit takes the screen over: from then on it is
 // drawn on the terminal and console text is written on it.
-void own() {
-    Screen& s = screen();
-    if (s.owned) return;
-    s.owned = true;
-    std::fill(s.cells.begin(), s.cells.end(), kBlank);
-    std::fill(s.dirty.begin(), s.dirty.end(), 0);
-    internal::termTakeOver(s.width, s.height);
-    conSetSink(consoleSink);
-    conSetBeforeRead(showChanges);
-}
+void own() { internal::surfaceTakeOver(); }
 
 // The terminal shows again what it showed before the kit took it over.
-void giveBack() {
-    if (!scr.owned) return;
-    scr.owned = false;
-    conSetSink(nullptr);
-    conSetBeforeRead(nullptr);
-    internal::termRelease();
-    std::fill(scr.cells.begin(), scr.cells.end(), kBlank);
-    std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
-}
+void giveBack() { internal::surfaceGiveBack(); }
 
 void put(int x, int y, Cell c) {
     cellAt(x, y) = c;
-    scr.dirty[y - 1] = 1;
-}
-
-// Shows the changes on the terminal: the changed rows, the cursor's place
-// and visibility. Run before each wait for a key, so that a run of changes
-// (a window erased and its picture put back, say) reaches the terminal as
-// its net effect only.
-void showChanges() {
-    if (scr.owned) internal::termPresent(scr.cells, scr.width, scr.dirty, scr.x, scr.y, !scr.hidden);
-    std::fill(scr.dirty.begin(), scr.dirty.end(), 0);
+    screen().dirty[y - 1] = 1;
 }
 
 void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t attr) {
@@ -115,37 +65,6 @@ void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t a
 void fill(const Rect& r, Cell c) {
     for (int y = r.y1; y <= r.y2; ++y)
         for (int x = r.x1; x <= r.x2; ++x) put(x, y, c);
-}
-
-// Console text while the kit owns the screen: written at the cursor in the
-// text attribute, wrapping and scrolling within the current window.
-void newLine() {
-    Rect& w = scr.window;
-    scr.x = w.x1;
-    if (scr.y < w.y2) {
-        ++scr.y;
-        return;
-    }
-    for (int y = w.y1; y < w.y2; ++y)
-        for (int x = w.x1; x <= w.x2; ++x) put(x, y, cellAt(x, y + 1));
-    for (int x = w.x1; x <= w.x2; ++x) put(x, w.y2, Cell{' ', textAttr});
-}
-
-void consoleSink(std::string_view text) {
-    Rect& w = scr.window;
-    for (char ch : text) {
-        switch (ch) {
-            case '\a': conWriteRaw("\a"); break;
-            case '\r': scr.x = w.x1; break;
-            case '\n': newLine(); break;
-            case '\b':
-                if (scr.x > w.x1) --scr.x;
-                break;
-            default:
-                if (scr.x > w.x2) newLine();
-                put(scr.x++, scr.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
-        }
-    }
 }
 
 }  // namespace
@@ -178,7 +97,7 @@ ScreenSave* saveRect(int x1, int y1, int x2, int y2) {
     if (block == nullptr) return nullptr;
     auto* save = static_cast<ScreenSave*>(block);
     save->area = area;
-    save->beforeTakeOver = !scr.owned;
+    save->beforeTakeOver = !screen().owned;
     save->rows = reinterpret_cast<Cell**>(static_cast<char*>(block) + sizeof(ScreenSave));
     std::fill_n(save->rows, rows, nullptr);
     for (int r = 0; r < rows; ++r) {
@@ -195,7 +114,7 @@ ScreenSave* saveRect(int x1, int y1, int x2, int y2) {
 void restoreRect(ScreenSave*& save) {
     if (save == nullptr) return;
     const Rect& a = save->area;
-    bool whole = a.x1 == 1 && a.y1 == 1 && a.x2 == scr.width && a.y2 == scr.height;
+    bool whole = a.x1 == 1 && a.y1 == 1 && a.x2 == screen().width && a.y2 == screen().height;
     if (save->beforeTakeOver && whole) {
         giveBack();   // the whole screen as it was before the kit drew on it
     } else {
@@ -278,35 +197,35 @@ bool DisplayWindow(WindowRec* w) {
     } else if (w->clearWhenShown) {
         fill(w->interior, {' ', w->winAttr});
     }
-    w->prevWindow = scr.window;
-    w->prevX = scr.x;
-    w->prevY = scr.y;
-    w->prevHidden = scr.hidden;
+    w->prevWindow = screen().window;
+    w->prevX = screen().x;
+    w->prevY = screen().y;
+    w->prevHidden = screen().hidden;
     w->prevAttr = textAttr;
-    scr.window = w->interior;
-    scr.x = w->interior.x1;
-    scr.y = w->interior.y1;
+    screen().window = w->interior;
+    screen().x = w->interior.x1;
+    screen().y = w->interior.y1;
     textAttr = w->winAttr;
-    w->below = scr.top;
+    w->below = kit.top;
     w->shown = true;
-    scr.top = w;
+    kit.top = w;
     return true;
 }
 
 WindowRec* eraseTopWindow() {
-    WindowRec* w = scr.top;
+    WindowRec* w = kit.top;
     if (w == nullptr) return nullptr;
     if (w->keepContents && w->contents == nullptr) {
         const Rect& i = w->interior;
         w->contents = saveRect(i.x1, i.y1, i.x2, i.y2);   // none when memory is short: shown cleared next time
     }
-    scr.top = w->below;
+    kit.top = w->below;
     w->below = nullptr;
     w->shown = false;
-    scr.window = w->prevWindow;
-    scr.x = w->prevX;
-    scr.y = w->prevY;
-    scr.hidden = w->prevHidden;
+    screen().window = w->prevWindow;
+    screen().x = w->prevX;
+    screen().y = w->prevY;
+    screen().hidden = w->prevHidden;
     textAttr = w->prevAttr;
     restoreRect(w->under);
     return w;
@@ -315,7 +234,7 @@ WindowRec* eraseTopWindow() {
 void disposeWindow(WindowRec*& w) {
     if (w == nullptr) return;
     if (w->shown)
-        while (scr.top != nullptr && eraseTopWindow() != w) {}
+        while (kit.top != nullptr && eraseTopWindow() != w) {}
     releaseSave(w->contents);
     heapFree(w);
 }
@@ -333,40 +252,40 @@ Cell screenCell(int x, int y) {
 void clrScr() {
     screen();
     own();
-    fill(scr.window, {' ', textAttr});
-    scr.x = scr.window.x1;
-    scr.y = scr.window.y1;
+    fill(screen().window, {' ', textAttr});
+    screen().x = screen().window.x1;
+    screen().y = screen().window.y1;
 }
 
 void gotoXYAbs(int x, int y) {
     if (!wholeScreen().contains(x, y)) return;
-    scr.x = x;
-    scr.y = y;
+    screen().x = x;
+    screen().y = y;
 }
 
 void whereXYAbs(int& x, int& y) {
     screen();
-    x = scr.x;
-    y = scr.y;
+    x = screen().x;
+    y = screen().y;
 }
 
 void gotoXY(int x, int y) {
     screen();
-    int ax = scr.window.x1 + x - 1, ay = scr.window.y1 + y - 1;
-    if (scr.window.contains(ax, ay)) gotoXYAbs(ax, ay);
+    int ax = screen().window.x1 + x - 1, ay = screen().window.y1 + y - 1;
+    if (screen().window.contains(ax, ay)) gotoXYAbs(ax, ay);
 }
 
-int whereX() { return screen().x - scr.window.x1 + 1; }
-int whereY() { return screen().y - scr.window.y1 + 1; }
+int whereX() { return screen().x - screen().window.x1 + 1; }
+int whereY() { return screen().y - screen().window.y1 + 1; }
 
 void writeAt(std::string_view text, int row, int col, std::uint8_t attr) {
     if (!wholeScreen().contains(col, row)) return;
-    writeClipped(text, col, row, scr.width, attr);
+    writeClipped(text, col, row, screen().width, attr);
 }
 
 void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr) {
     screen();
-    const Rect& w = scr.window;
+    const Rect& w = screen().window;
     int x = w.x1 + col - 1, y = w.y1 + row - 1;
     if (!w.contains(x, y)) return;
     writeClipped(text, x, y, w.x2, attr);
@@ -374,7 +293,7 @@ void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr) {
 
 std::uint8_t attrAtCursor() {
     screen();
-    return cellAt(scr.x, scr.y).attr;
+    return cellAt(screen().x, screen().y).attr;
 }
 
 void hideCursor() {
@@ -386,6 +305,8 @@ void normalCursor() {
 }
 
 bool cursorVisible() { return !screen().hidden; }
+
+void mouseReports(bool on) { internal::surfaceMouse(on); }
 
 // ---- The yes-or-no question ----
 

@@ -114,6 +114,10 @@ void hideCursor();
 void normalCursor();             // visible, the normal underline shape
 bool cursorVisible();
 
+// Mouse reports (conReadEvent, console.h) on or off while the kit owns the
+// screen; they are off again on every way out, and while the program is stopped.
+void mouseReports(bool on);
+
 // ---- The yes-or-no question ----
 
 // Shows prompt and "[Y]" or "[N]" (the default) at a row and column in attr,

@@ -24,7 +24,9 @@ inline constexpr std::uint8_t cpInsert = 255;
 // edge). The cursor starts on the cell of Attr (the top-left cell for 128 to
 // 255). ErasePanel removes the panel on return; otherwise it stays as plain
 // screen content, with its cursor brackets unless EraseCursor. WrapCursor
-// makes moves wrap at the grid's edges. Header is centred in the top frame
+// makes moves wrap at the grid's edges. While the panel runs, mouse reports
+// are on: a left click on a cell moves the brackets there, a click on the
+// cell under them is Enter, clicks off the cells do nothing. Header is centred in the top frame
 // line. The frame-character set and the cursor shape are put back on every
 // way out; the window and cursor place from before the call come back.
 std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, pf::FrameChars Frame,

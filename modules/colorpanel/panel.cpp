@@ -27,6 +27,13 @@ void markCursor(bool on) {
     pf::writeAtWindow(on ? "[X]" : " X ", pf::whereY(), pf::whereX(), pf::attrAtCursor());
 }
 
+// The brackets from the cursor's cell to cell (i, j).
+void moveTo(int i, int j) {
+    markCursor(false);
+    pf::gotoXY(3 * j + 1, i + 1);
+    markCursor(true);
+}
+
 void move(const Grid& g, std::uint16_t key, bool wrap) {
     int i = pf::whereY() - 1, j = (pf::whereX() - 1) / 3;
     int di = key == pf::kKeyUp ? -1 : key == pf::kKeyDown ? 1 : 0;
@@ -38,15 +45,32 @@ void move(const Grid& g, std::uint16_t key, bool wrap) {
     } else if (ni < 0 || ni >= g.rows || nj < 0 || nj >= g.cols) {
         ni = i, nj = j;   // off the grid: the brackets are rewritten in place
     }
-    markCursor(false);
-    pf::gotoXY(3 * nj + 1, ni + 1);
-    markCursor(true);
+    moveTo(ni, nj);
 }
 
-// The key loop on a shown panel; gives the key that left it.
-std::uint16_t pick(const Grid& g, bool wrap) {
+// A press of the left button (no modifier, no motion, no wheel) on a cell
+// moves the brackets there; on the cell under them it is Enter. Anything
+// else, and a click off the cells, does nothing.
+bool click(const Grid& g, const pf::MouseReport& m, int left, int top) {
+    if (!m.press || m.button != 0) return false;
+    int dx = m.column - (left + 1), i = m.row - (top + 1);
+    if (dx < 0 || dx >= 3 * g.cols || i < 0 || i >= g.rows) return false;
+    int j = dx / 3;
+    if (i == pf::whereY() - 1 && j == (pf::whereX() - 1) / 3) return true;
+    moveTo(i, j);
+    return false;
+}
+
+// The key loop on a shown panel, whose frame's top-left corner is at (left,
+// top); gives the key that left it.
+std::uint16_t pick(const Grid& g, bool wrap, int left, int top) {
     for (;;) {
-        std::uint16_t key = pf::conReadKeyWord();
+        std::uint16_t key;
+        pf::MouseReport mouse;
+        if (!pf::conReadEvent(key, mouse)) {
+            if (click(g, mouse, left, top)) return pf::kKeyEnter;
+            continue;
+        }
         switch (key) {
             case pf::kKeyUp:
             case pf::kKeyDown:
@@ -99,7 +123,9 @@ std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, p
         pf::gotoXY(3 * g.colOf(Attr) + 1, g.rowOf(Attr) + 1);   // off the grid for 128 to 255: stays top-left
         markCursor(true);
 
-        std::uint16_t key = pick(g, WrapCursor);
+        pf::mouseReports(true);
+        std::uint16_t key = pick(g, WrapCursor, col, row);
+        pf::mouseReports(false);
 
         pf::ScreenSave* picture = nullptr;
         if (!ErasePanel) {

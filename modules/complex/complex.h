@@ -86,4 +86,8 @@ ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D);  /
 // is the fatal run-time error 203. Registered by every program that includes
 // this header.
 void cxStartUp();
+// (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
+// a shared library then runs only the steps of the modules a program uses.)
+#ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep complexStartup{pf::kStartModule, cxStartUp};
+#endif

@@ -1,6 +1,7 @@
 #include "modules/complex/private/rings.h"
 
 #include "platform/heap.h"
+#include "platform/runtime.h"
 
 std::int16_t cxError = 0;
 
@@ -17,6 +18,10 @@ std::uint8_t next[kRings] = {};
 ComplexPtr put(Ring ring, Extended re, Extended im) {
     auto r = static_cast<int>(ring);
     ComplexPtr z = records[r][next[r]];
+    // The records come from the module's start-up step.
+    if (z == nullptr)
+        pf::misuseError(
+            "the complex module was called before pf::startUp; call pf::startUp(argc, argv) first in main");
     z->Re = re;
     z->Im = im;
     next[r] = static_cast<std::uint8_t>((next[r] + 1) % cxRingSize);

@@ -176,4 +176,9 @@ void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where = pf::CallSite:
 // Removes the next word (delimiters lsDelimSet) from A and returns its first 255 characters.
 ShortString lsGetNext(LongString A);
 
+// The module's start-up step (lsStartUp), registered by every program that includes this header.
+// (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
+// a shared library then runs only the steps of the modules a program uses.)
+#ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep longStringStartup{pf::kStartModule, lsStartUp};
+#endif

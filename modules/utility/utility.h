@@ -52,4 +52,8 @@ extern std::uint8_t StartAttr;
 
 // The module's start-up step, registered by every program that includes this header.
 void captureStartScreen();
+// (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
+// a shared library then runs only the steps of the modules a program uses.)
+#ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep utilityStartup{pf::kStartUtility, captureStartScreen};
+#endif

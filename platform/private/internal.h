@@ -25,6 +25,18 @@ void cleanupRunAll();   // every way out: all actions, the table emptied
 void cleanupStop();     // a stop: the terminals given back, the records kept
 void cleanupResume();   // continued: the terminals taken over again
 
+// runtime.cpp: whether the terminal's size changed (SIGWINCH) since the last
+// call; the call clears it.
+bool takeResized();
+
+// console.cpp: the terminal's own screen was cleared, so its last line is no
+// longer open.
+void consoleAtLineStart();
+
+// console.cpp: handle 1 ended a write at a line start or not; where handle 1
+// is the console's terminal too, that is the state of the terminal's last line.
+void consoleNoteHandle1(bool atLineStart);
+
 // runtime.cpp: whether standard output was closed when the program started
 // (handles 0 to 2 are then held open on /dev/null, so that no file of the
 // program's own takes them; a closed standard output still cannot be opened).

@@ -321,3 +321,48 @@ class Tmux:
 def shlex_quote(s):
     import shlex
     return shlex.quote(s)
+
+
+# ---- Terminal states for the screen kit's tests: modes, size, process state ----
+
+def wait_until(condition, timeout=10, what="a condition"):
+    """Polls `condition` until it gives a true value, which it returns."""
+    deadline = time.time() + timeout
+    while True:
+        got = condition()
+        if got:
+            return got
+        if time.time() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def process_state(pid):
+    """The state letter of a process (R, S, T for stopped, ...)."""
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def tmux_pane_tty(t):
+    return t.info("#{pane_tty}")
+
+
+def tmux_raw(t):
+    """Whether the pane's terminal is in raw mode (no line editing, no echo)."""
+    import termios
+    fd = os.open(tmux_pane_tty(t), os.O_RDWR | os.O_NOCTTY)
+    try:
+        lflag = termios.tcgetattr(fd)[3]
+    finally:
+        os.close(fd)
+    return not lflag & (termios.ICANON | termios.ECHO)
+
+
+def tmux_resize(t, cols, rows):
+    t._tmux("resize-window", "-t", "t", "-x", str(cols), "-y", str(rows))
+    wait_until(lambda: t.info("#{pane_width} #{pane_height}") == f"{cols} {rows}", what=f"a {cols}x{rows} pane")
+
+
+def tmux_mouse_modes(t):
+    """Whether the pane's program has mouse reports (?1000) and their SGR form (?1006) on."""
+    return t.info("#{mouse_standard_flag} #{mouse_sgr_flag}")

@@ -58,7 +58,8 @@ class Almanac(unittest.TestCase):
             wait_for_prompts(p, len(REPLIES) + 1)
             p.send("\x04")  # Ctrl-D on an empty line: the end of input
             self.assertEqual(p.wait(), 0)
-            self.assertEqual(p.text.replace("\r", ""), with_echo(self.expected()))
+            # The open prompt line is ended at exit: the shell's prompt gets a line of its own.
+            self.assertEqual(p.text.replace("\r", ""), with_echo(self.expected()) + "\n")
         finally:
             p.close()
 
@@ -141,6 +142,73 @@ class Almanac(unittest.TestCase):
         run = run_program("almanac", stdin="1991\n12", env=CLOCK)  # the last line has no line end
         self.assertEqual(run.rc, 0)
         self.assertTrue(run.text.endswith("Year   \u00bb Month  \u00bb Day    \u00bb "), run.text[-100:])
+
+    def test_cr_lf_typed_or_pasted_ends_each_reply_once(self):
+        p = Pty("almanac", env=CLOCK)
+        try:
+            wait_for_prompts(p, 1)
+            p.send("1991\r\n12\r\n3\r\n")   # a paste: three lines in one burst
+            wait_for_prompts(p, 4)
+            p.send("\x04")
+            self.assertEqual(p.wait(), 0)
+            text = p.text.replace("\r", "")
+            self.assertNotIn("Runtime error", text)
+            self.assertIn("You entered:\n     Tuesday, December 3, 1991\n", text)
+            self.assertEqual(text.count("You entered:"), 1)
+        finally:
+            p.close()
+
+    def test_ctrl_d_at_each_prompt_leaves_the_shell_a_line_of_its_own(self):
+        prompts = ["Year   " + PROMPT, "Month  " + PROMPT, "Day    " + PROMPT]
+        for n in (1, 2, 3):
+            with self.subTest(prompt=prompts[n - 1]):
+                p = Pty("almanac", env=CLOCK)
+                try:
+                    for reply in ["1991", "12"][:n - 1]:
+                        wait_for_prompts(p, p.text.count(PROMPT) + 1)
+                        p.send(reply + "\r")
+                    wait_for_prompts(p, n)
+                    p.send("\x04")
+                    self.assertEqual(p.wait(), 0)
+                    self.assertTrue(p.text.endswith(prompts[n - 1] + "\r\n"), repr(p.text[-60:]))
+                    self.assert_cooked(p)
+                finally:
+                    p.close()
+
+    def test_an_endless_reply_is_read_in_blocks_in_bounded_memory(self):
+        # /dev/zero is one reply line without end: almanac reads it to its end
+        # (never), keeping at most 255 characters of it, one block per read.
+        import subprocess
+        from harness import base_env, program, scratch_folder
+        proc = subprocess.Popen([program("almanac")], stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, cwd=scratch_folder("almanac"), env=base_env(CLOCK),
+                                start_new_session=True)
+
+        def figures():
+            with open(f"/proc/{proc.pid}/io") as f:
+                io = dict(line.split(": ") for line in f.read().split("\n") if line)
+            with open(f"/proc/{proc.pid}/status") as f:
+                hwm = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
+            return int(io["rchar"]), int(io["syscr"]), hwm
+
+        def read_at_least(n):
+            deadline = time.time() + 60
+            while time.time() < deadline:
+                got = figures()
+                if got[0] >= n:
+                    return got
+                time.sleep(0.05)
+            self.fail(f"almanac read only {figures()[0]} bytes")
+
+        try:
+            first = read_at_least(8 << 20)
+            later = read_at_least(72 << 20)
+            self.assertIsNone(proc.poll(), "still reading")
+            self.assertLess(later[2] - first[2], 4096, "peak memory grew by more than 4 MB over 64 MB read")
+            self.assertLess(later[1] - first[1], (later[0] - first[0]) // 1000, "more than one read per 1000 bytes")
+        finally:
+            proc.kill()
+            proc.wait()
 
     def assert_cooked(self, p):
         lflag = termios.tcgetattr(p.fd)[3]

@@ -7,7 +7,8 @@ import signal
 import time
 import unittest
 
-from harness import SANITIZE, Pty, Tmux, program, run_program, shlex_quote
+from harness import (SANITIZE, Pty, Tmux, process_state, program, run_program, shlex_quote, tmux_mouse_modes,
+                     tmux_pane_tty, tmux_raw, tmux_resize, wait_until)
 
 PROMPT_END = "\u00bb "   # code 175 and a blank
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -80,13 +81,21 @@ class Session:
     writes a line of its own and afterwards reports the exit status and stays,
     so the terminal can be read back after the program has ended."""
 
-    def __init__(self, term="tmux-256color", cols=80, rows=25, name="palette"):
+    def __init__(self, term="tmux-256color", cols=80, rows=25, name="palette", options=(), interactive=False):
         self.t = Tmux(name, term=term, cols=cols, rows=rows, before="true")
+        for option in options:
+            self.t._tmux("set-option", "-g", *option)
         exe = program(name)
-        shell = (f"cd {shlex_quote(self.t.folder)}; echo {EARLIER}; "
-                 f"env TERM={term} LANG=C.UTF-8 {shlex_quote(exe)}; echo EXIT=$?; exec sleep 600")
-        self.t._tmux("respawn-pane", "-k", "-t", "t", shell)
         self.timeout = 40 if SANITIZE else 10
+        command = f"echo {EARLIER}; env TERM={term} LANG=C.UTF-8 {shlex_quote(exe)}; echo EXIT=$?"
+        if interactive:   # a shell with job control, the program typed at its prompt
+            shell = f"cd {shlex_quote(self.t.folder)}; exec env PS1='$ ' TERM={term} LANG=C.UTF-8 sh -i"
+            self.t._tmux("respawn-pane", "-k", "-t", "t", shell)
+            self.wait_for("$")
+            self.t.literal(command + "\n")
+        else:
+            shell = f"cd {shlex_quote(self.t.folder)}; {command}; exec sleep 600"
+            self.t._tmux("respawn-pane", "-k", "-t", "t", shell)
 
     def close(self):
         self.t.close()
@@ -107,7 +116,8 @@ class Session:
     def pid(self):
         out = self.t._tmux("list-panes", "-t", "t", "-F", "#{pane_pid}").strip()
         shell = int(out)
-        children = open(f"/proc/{shell}/task/{shell}/children").read().split()
+        with open(f"/proc/{shell}/task/{shell}/children") as f:
+            children = f.read().split()
         return int(children[0])
 
     def exit_code(self):
@@ -217,10 +227,10 @@ class PaletteInTmux(unittest.TestCase):
                 "Erase panel? [T/F]   " + PROMPT_END + "F",
                 "Erase cursor? [T/F]  " + PROMPT_END + "F",
                 "Wrap cursor? [T/F]   " + PROMPT_END + "T",
-                "Total heap at start = 524288",
-                "Total heap at end   = 524288",
-                "Largest contiguous block on heap at start = 524288",
-                "Largest contiguous block on heap at end   = 524288",
+                "Total heap at start = 1073741824",
+                "Total heap at end   = 1073741824",
+                "Largest contiguous block on heap at start = 1073741824",
+                "Largest contiguous block on heap at end   = 1073741824",
                 "EXIT=0",
                 ""])
 
@@ -249,7 +259,7 @@ class PaletteInTmux(unittest.TestCase):
             self.assertEqual(s.exit_code(), 0)
             text = s.whole_text()
             self.assertNotIn("Any key", text)
-            self.assertIn("Erase panel? [T/F]   " + PROMPT_END + "T\nWrap cursor? [T/F]   " + PROMPT_END + "F\nTotal heap at start = 524288", text)
+            self.assertIn("Erase panel? [T/F]   " + PROMPT_END + "T\nWrap cursor? [T/F]   " + PROMPT_END + "F\nTotal heap at start = 1073741824", text)
             self.assertNotIn("Erase cursor", text)
 
     def test_message_row_at_the_top_when_the_panel_is_low(self):
@@ -326,6 +336,149 @@ class PaletteInTmux(unittest.TestCase):
                           s.whole_text())
 
 
+def panel_shows(cells, left, top, cursor_attr):
+    """Whether the panel's 128 cells stand at (left, top) with the brackets on cursor_attr only."""
+    for i in range(16):
+        for j in range(8):
+            attr = 16 * j + i
+            want = "[X]" if attr == cursor_attr else " X "
+            if text_of(cells, top + 1 + i, left + 1 + 3 * j, 3) != want:
+                return False
+            if attr_at(cells, top + 1 + i, left + 2 + 3 * j) != attr:
+                return False
+    return True
+
+
+class TheTerminalInTheField(unittest.TestCase):
+    """Job control, resizing, a terminal without an alternate screen, the mouse
+    and the end of input at a prompt, in a real terminal."""
+    maxDiff = None
+
+    def start_panel(self, s):
+        s.answer_dialogue()
+        s.wait_for("Color Panel")
+        wait_until(lambda: tmux_raw(s.t), timeout=s.timeout, what="raw mode")
+        wait_until(lambda: panel_shows(s.cells(), 27, 4, 0x00), timeout=s.timeout, what="the panel")
+
+    def wait_panel(self, s, attr):
+        wait_until(lambda: panel_shows(s.cells(), 27, 4, attr), timeout=s.timeout, what=f"the brackets on {attr:#04x}")
+
+    def test_stop_and_continue_in_the_panel_give_the_terminal_back_and_draw_it_again(self):
+        with Session("tmux-256color", interactive=True) as s:
+            self.start_panel(s)
+            s.t.keys("Down", "Right")
+            self.wait_panel(s, 0x11)
+            before = s.cells()
+            pid = s.pid()
+            os.kill(pid, signal.SIGTSTP)
+            wait_until(lambda: process_state(pid) == "T", timeout=s.timeout, what="the program stopped")
+            s.wait_for("Stopped")   # the shell's report, on the terminal's own screen
+            self.assertFalse(tmux_raw(s.t), "cooked while stopped")
+            self.assertFalse(s.t.alternate_on())
+            self.assertTrue(s.t.cursor()[2], "the cursor shown while stopped")
+            self.assertIn(EARLIER, s.t.capture(), "the main screen while stopped")
+            self.assertEqual(tmux_mouse_modes(s.t), "0 0", "no mouse reports while stopped")
+            s.t.literal("fg; echo DONE=$?\n")   # the stopped command's "EXIT=" line came at the stop
+            wait_until(lambda: process_state(pid) != "T", timeout=s.timeout, what="the program continued")
+            wait_until(lambda: tmux_raw(s.t), timeout=s.timeout, what="raw mode again")
+            wait_until(lambda: s.cells() == before, timeout=s.timeout, what="the picture from before the stop")
+            self.assertTrue(s.t.alternate_on())
+            self.assertFalse(s.t.cursor()[2])
+            self.assertEqual(tmux_mouse_modes(s.t), "1 1", "mouse reports on again in the panel")
+            self.assertNotIn("Stopped", s.t.capture())
+            s.t.keys("Down", "Enter")
+            s.wait_for("Written in GreenOnBlue")
+            s.t.literal("n")
+            self.assertIn("DONE=0", s.wait_for(re.compile(r"DONE=\d")))
+
+    def resized_run(self, resize):
+        with Session("tmux-256color") as s:
+            self.start_panel(s)
+            s.t.keys("Down")
+            self.wait_panel(s, 0x01)
+            if resize:
+                tmux_resize(s.t, 60, 20)
+                frame_top = "\u2552\u2550\u2550\u2550\u2550\u2550 Color Panel \u2550\u2550\u2550\u2550\u2550\u2550\u2555"
+                wait_until(lambda: text_of(s.cells(), 4, 27, 26) == frame_top, timeout=s.timeout, what="the panel at 60x20")
+                cells = s.cells()
+                self.assertEqual(len([c for c in s.t.capture() if c == "["]), 1, "one pair of brackets")
+                self.assertEqual(text_of(cells, 6, 28, 3), "[X]")
+                self.assertEqual(attr_at(cells, 6, 29), 0x01, "the brackets on the cell whose colours they show")
+            s.t.keys("Right", "Right", "Down")
+            if resize:
+                wait_until(lambda: text_of(s.cells(), 7, 34, 3) == "[X]", timeout=s.timeout, what="a move at 60x20")
+                self.assertEqual(len([c for c in s.t.capture() if c == "["]), 1)
+                tmux_resize(s.t, 80, 25)
+            s.t.keys("Left")
+            self.wait_panel(s, 0x12)
+            picture = s.cells()
+            s.t.keys("Enter")
+            s.wait_for("Written in GreenOnBlue")
+            s.t.literal("n")
+            self.assertEqual(s.exit_code(), 0)
+            return picture
+
+    def test_a_resize_and_back_gives_the_picture_of_a_run_without_one(self):
+        self.assertEqual(self.resized_run(True), self.resized_run(False))
+
+    def test_without_an_alternate_screen_the_heap_lines_start_a_clean_screen(self):
+        with Session("linux", options=[("alternate-screen", "off")]) as s:
+            s.answer_dialogue()
+            s.wait_for("Color Panel")
+            s.t.keys("Enter")
+            s.wait_for("Written in BlackOnBlack")
+            s.t.literal("n")
+            self.assertEqual(s.exit_code(), 0)
+            lines = [l.rstrip() for l in s.t.capture().split("\n")]
+            self.assertEqual(lines[:5], [
+                "Total heap at start = 1073741824",
+                "Total heap at end   = 1073741824",
+                "Largest contiguous block on heap at start = 1073741824",
+                "Largest contiguous block on heap at end   = 1073741824",
+                "EXIT=0"])
+            self.assertEqual([l for l in lines[5:] if l], [], "nothing of the panel or the dialogue is left")
+
+    def test_mouse_clicks_pick_a_cell_and_reports_are_off_after_every_way_out(self):
+        def click(x, y, button=0):
+            for final in ("4d", "6d"):   # press, release
+                s.t._tmux("send-keys", "-t", "t", "-H",
+                          *[f"{b:02x}" for b in f"\x1b[<{button};{x};{y}".encode()], final)
+
+        with Session("tmux-256color") as s:
+            self.assertEqual(tmux_mouse_modes(s.t), "0 0")
+            self.start_panel(s)
+            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", timeout=s.timeout, what="mouse reports on in the panel")
+            click(1, 1)          # off the panel
+            click(27, 6)         # its frame
+            click(31, 6, 2)      # the right button
+            click(31, 6)         # cell (1, 1): the brackets move there
+            self.wait_panel(s, 0x11)
+            click(33, 6)         # the cell under the brackets: Enter
+            s.wait_for("Written in BlueOnBlue")
+            self.assertEqual(tmux_mouse_modes(s.t), "0 0", "no reports while the question waits")
+            s.t.keys("Enter")
+            wait_until(lambda: tmux_mouse_modes(s.t) == "1 1", timeout=s.timeout, what="reports on in the next panel")
+            os.kill(s.pid(), signal.SIGTERM)
+            self.assertEqual(s.exit_code(), 128 + signal.SIGTERM)
+            self.assertEqual(tmux_mouse_modes(s.t), "0 0", "reports off after a signal")
+
+    def test_ctrl_d_at_a_coordinate_prompt_leaves_the_shell_a_line_of_its_own(self):
+        for prompt in ("Row", "Col"):
+            with self.subTest(prompt=prompt):
+                with Session("tmux-256color") as s:
+                    s.wait_for("Row coordinate")
+                    if prompt == "Col":
+                        wait_until(lambda: tmux_raw(s.t))
+                        s.t.literal("3")
+                        s.t.keys("Enter")
+                        s.wait_for("Col coordinate")
+                    wait_until(lambda: tmux_raw(s.t))
+                    s.t.keys("C-d")
+                    self.assertEqual(s.exit_code(), 0)
+                    largest = " 8" if prompt == "Row" else "55"
+                    self.assertIn(f"{prompt} coordinate [0..{largest}, 255]  {PROMPT_END}\nEXIT=0", s.whole_text())
+
+
 class RedrawInPty(unittest.TestCase):
     """What the program sends the terminal: only the cells that changed."""
 
@@ -400,23 +553,23 @@ class RedirectedRun(unittest.TestCase):
                          f"Erase panel? [T/F]   {e}\aF\n"
                          f"Erase cursor? [T/F]  {e}\aF\n"
                          f"Wrap cursor? [T/F]   {e}T\n"
-                         "Total heap at start = 524288\n"
-                         "Total heap at end   = 524288\n"
-                         "Largest contiguous block on heap at start = 524288\n"
-                         "Largest contiguous block on heap at end   = 524288\n")
+                         "Total heap at start = 1073741824\n"
+                         "Total heap at end   = 1073741824\n"
+                         "Largest contiguous block on heap at start = 1073741824\n"
+                         "Largest contiguous block on heap at end   = 1073741824\n")
 
     def test_esc_ends_the_run_after_the_question_with_the_bell(self):
         # Esc and the answer in one burst: Esc alone, then y for the question;
         # the bell and the "Any key" line go to the screen, then one key.
         run = run_program("palette", stdin=b"0\n0\ntf\x1by k")
         self.assertEqual(run.rc, 0)
-        self.assertIn(f"Wrap cursor? [T/F]   {PROMPT_END}F\n\aTotal heap at start = 524288\n", run.text)
+        self.assertIn(f"Wrap cursor? [T/F]   {PROMPT_END}F\n\aTotal heap at start = 1073741824\n", run.text)
 
     def test_low_eight_bits_of_the_coordinates(self):
         # 264 is 8 and -1 is 255: both valid, the run goes on to the panel.
         run = run_program("palette", stdin=b"264\n-1\ntt\rn")
         self.assertEqual(run.rc, 0)
-        self.assertIn("Total heap at end   = 524288", run.text)
+        self.assertIn("Total heap at end   = 1073741824", run.text)
 
     def test_non_numeric_column(self):
         # Nothing, a number run together with other text, no number at all, too large a number.

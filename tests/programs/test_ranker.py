@@ -2,7 +2,9 @@
 import os
 import unittest
 
-from harness import SOURCE, Pty, run_program
+import termios
+
+from harness import SOURCE, Pty, run_program, wait_until
 
 EXPECTED = os.path.join(SOURCE, "tests", "programs", "expected", "ranker.LPT1")
 PROMPT = "Set printer to max 12 char. per inch. Any key when ready..."
@@ -47,6 +49,17 @@ class Ranker(unittest.TestCase):
             self.assertEqual(p.wait(), 0)
             with open(os.path.join(p.folder, "LPT1"), "rb") as f:
                 self.assertEqual(f.read(), self.expected())
+        finally:
+            p.close()
+
+    def test_a_fatal_error_after_the_open_prompt_starts_a_line_of_its_own(self):
+        p = Pty("ranker", env={"LPT1": "/dev/full"})   # every write to the printer fails: error 101
+        try:
+            p.expect(PROMPT.replace(".", r"\."))
+            wait_until(lambda: not termios.tcgetattr(p.fd)[3] & termios.ECHO, what="raw mode")
+            p.key("x")
+            self.assertEqual(p.wait(), 101)
+            self.assertRegex(p.text, PROMPT.replace(".", r"\.") + r"\r\nRuntime error 101 at \S+:\d+\.\r\n$")
         finally:
             p.close()
 

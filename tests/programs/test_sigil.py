@@ -118,7 +118,7 @@ class InATerminal(unittest.TestCase):
             data = f.read()
         before, after, rc, folder = self.run_in_pty(data, "n")
         self.assertEqual(before, expected_output(data))
-        self.assertEqual(after, before, "the key is not echoed and no line end follows")
+        self.assertEqual(after, before + "\n", "the key is not echoed; the open line is ended at exit")
         self.assertEqual(rc, 0)
         self.assertEqual(sorted(os.listdir(folder)), ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"])
         with open(os.path.join(folder, "SIGIL.CK1"), "rb") as f:
@@ -133,7 +133,7 @@ class InATerminal(unittest.TestCase):
             with self.subTest(key=key):
                 before, after, rc, folder = self.run_in_pty(data, key)
                 self.assertEqual(rc, 0)
-                self.assertEqual(after, before)
+                self.assertEqual(after, before + "\n", "the open line is ended at exit")
                 left = sorted(os.listdir(folder))
                 self.assertEqual(left, ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"] if kept else ["sigil.cpp"])
 

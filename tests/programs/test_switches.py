@@ -79,7 +79,7 @@ class Terminal(unittest.TestCase):
             p.key("Up")  # an extended key is one key
             self.assertEqual(p.wait(), 0)
             self.assertEqual(p.text.count(PAUSE), 2)
-            self.assertRegex(p.text, r"Final memory values\.\r\n {8}MaxAvail = 524288\r\n {8}MemAvail = 524288\r\n$")
+            self.assertRegex(p.text, r"Final memory values\.\r\n {8}MaxAvail = 1073741824\r\n {8}MemAvail = 1073741824\r\n$")
         finally:
             p.close()
 

@@ -1,8 +1,14 @@
-// An outside program using the installed library.
+// An outside program using the library.
 #include "modules/utility/utility.h"
+#include "platform/heap.h"
 #include "platform/numtext.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "platform/version.h"
+
+#ifdef PACKAGE_VERSION
+static_assert(pf::kVersionText == PACKAGE_VERSION, "the version header and the package version differ");
+#endif
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
@@ -12,6 +18,10 @@ int main(int argc, char** argv) {
     pf::Write(out, pf::boolStr(InRangeU(0, 0xFFFFFFFF, 0xFFFFFFFF)));
     pf::Write(out, " ");
     pf::Write(out, pf::boolStr(InRangeS(0, -1, -1)));
-    pf::WriteLn(out, ShortString(" $") + pf::hexStr(0xFFFF, 8));
+    pf::Write(out, ShortString(" $") + pf::hexStr(0xFFFF, 8));
+    // Only the start-up steps of the modules it includes ran: nothing was
+    // taken from the heap (the complex module's step would take its records).
+    pf::Write(out, " ");
+    pf::WriteLn(out, pf::boolStr(pf::heapMemAvail() == pf::heapSize()));
     return 0;
 }

@@ -211,8 +211,24 @@ TEST_F(Kit, ConsoleTextGoesOnTheScreenAtTheCursorWrappingAndScrollingInTheWindow
     EXPECT_EQ(textAt(11, 11, 4), "efg ") << "scrolled up one line";
     EXPECT_EQ(textAt(11, 12, 4), "h!  ");
     EXPECT_EQ(pf::screenCell(10, 11).ch, 0xB3) << "the frame is not touched";
+    pf::textAttr = 0x4A;   // the line a scroll brings in is blank in the text attribute
+    pf::conWriteLn();
+    EXPECT_EQ(textAt(11, 11, 4), "h!  ");
+    for (int x = 11; x <= 14; ++x) EXPECT_EQ(pf::screenCell(x, 12), (pf::Cell{' ', 0x4A})) << x;
     pf::eraseTopWindow();
     pf::disposeWindow(w);
+}
+
+TEST_F(Kit, ScriptedKeysGoThroughTheLineEditorAndItsEchoGoesOnTheScreen) {
+    pf::clrScr();
+    pf::conScriptKeys("ab\x7f" "c\r\n12\n\r\x1b[Ax\r");
+    EXPECT_EQ(pf::conReadLine().str(), "ac") << "Backspace takes the b back";
+    EXPECT_EQ(pf::conReadLine().str(), "12") << "the LF of CR LF is part of the first line end";
+    EXPECT_EQ(pf::conReadLine().str(), "") << "a CR after a LF is a line end of its own";
+    EXPECT_EQ(pf::conReadLine().str(), "x") << "an arrow is no character of a line";
+    EXPECT_EQ(textAt(1, 1, 4), "ac  ");
+    EXPECT_EQ(textAt(1, 2, 3), "12 ");
+    EXPECT_EQ(textAt(1, 4, 2), "x ");
 }
 
 TEST_F(Kit, YesOrNoQuestion) {

@@ -1,0 +1,142 @@
+// A model of a terminal, for reading back what the renderer sends: cursor
+// moves (CSI H), attributes (CSI m, as xterm reads them), clearing (CSI 2J,
+// in the current background), private modes (CSI ? n h / l), UTF-8 glyphs,
+// and the wait to wrap after the last column. Colours are kept as PC
+// attributes: the terminal's colour order mapped back to the PC's.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace vt {
+
+struct Glyph {
+    char32_t ch = U' ';
+    std::uint8_t attr = 7;
+    friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+class Model {
+public:
+    Model(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
+
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                std::size_t j = i + 2;
+                while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+                if (j >= bytes.size()) { ++errors; return; }
+                control(bytes.substr(i + 2, j - i - 2), bytes[j]);
+                ++sequences;
+                i = j + 1;
+            } else if (b < 0x20) {
+                if (b == '\r') x_ = 1, pendingWrap_ = false;
+                else if (b == '\n') lineFeed();
+                else if (b != 7) ++errors;
+                ++i;
+            } else {
+                pf::Utf8Char u = pf::decodeUtf8(bytes.substr(i));
+                if (u.length == 0 || !u.valid) { ++errors; i += u.length ? u.length : 1; continue; }
+                glyph(u.value);
+                i += u.length;
+            }
+        }
+    }
+
+    Glyph at(int x, int y) const { return cells_[static_cast<std::size_t>(y - 1) * columns_ + (x - 1)]; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    bool mode(int n) const { auto it = modes_.find(n); return it != modes_.end() && it->second; }
+    bool cursorVisible() const { return !modes_.count(25) || modes_.at(25); }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    int errors = 0;      // bytes the model does not understand
+    int sequences = 0;   // control sequences read
+    int sgrBytes = 0;    // bytes of the CSI m sequences
+
+private:
+    std::uint8_t attr() const {
+        int f = fg_ + (bold_ && fg_ < 8 ? 8 : 0);
+        return static_cast<std::uint8_t>(f | bg_ << 4 | (blink_ ? 0x80 : 0));
+    }
+
+    void lineFeed() {
+        if (y_ < rows_) { ++y_; return; }
+        cells_.erase(cells_.begin(), cells_.begin() + columns_);
+        cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+    }
+
+    void glyph(char32_t ch) {
+        if (pendingWrap_) {
+            x_ = 1;
+            lineFeed();
+            pendingWrap_ = false;
+        }
+        cells_[static_cast<std::size_t>(y_ - 1) * columns_ + (x_ - 1)] = {ch, attr()};
+        if (x_ == columns_) pendingWrap_ = true;
+        else ++x_;
+    }
+
+    static std::vector<int> numbers(std::string_view p) {
+        std::vector<int> v{0};
+        for (char c : p) {
+            if (c == ';') v.push_back(0);
+            else if (c >= '0' && c <= '9') v.back() = v.back() * 10 + (c - '0');
+        }
+        return v;
+    }
+
+    void control(std::string_view params, char final) {
+        static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // terminal colour -> PC colour
+        if (!params.empty() && params[0] == '?') {
+            for (int n : numbers(params.substr(1))) modes_[n] = final == 'h';
+            if (final != 'h' && final != 'l') ++errors;
+            return;
+        }
+        std::vector<int> n = numbers(params);
+        switch (final) {
+            case 'H':
+                y_ = std::max(1, std::min(rows_, n[0] ? n[0] : 1));
+                x_ = std::max(1, std::min(columns_, n.size() > 1 && n[1] ? n[1] : 1));
+                pendingWrap_ = false;
+                break;
+            case 'J':
+                if (n[0] != 2) ++errors;
+                for (auto& c : cells_) c = {U' ', static_cast<std::uint8_t>(7 | bg_ << 4)};
+                break;
+            case 'm':
+                sgrBytes += static_cast<int>(params.size()) + 3;
+                for (int c : n) {
+                    if (c == 0) fg_ = 7, bg_ = 0, bold_ = false, blink_ = false;
+                    else if (c == 1) bold_ = true;
+                    else if (c == 22) bold_ = false;
+                    else if (c == 5) blink_ = true;
+                    else if (c == 25) blink_ = false;
+                    else if (c >= 30 && c <= 37) fg_ = kPc[c - 30];
+                    else if (c >= 90 && c <= 97) fg_ = kPc[c - 90] + 8;
+                    else if (c >= 40 && c <= 47) bg_ = kPc[c - 40];
+                    else ++errors;
+                }
+                break;
+            default: ++errors;
+        }
+    }
+
+    int columns_, rows_;
+    std::vector<Glyph> cells_;
+    int x_ = 1, y_ = 1;
+    bool pendingWrap_ = false;
+    int fg_ = 7, bg_ = 0;
+    bool bold_ = false, blink_ = false;
+    std::map<int, bool> modes_;
+};
+
+}  // namespace vt
