@@ -7,14 +7,16 @@
 //
 // A control sequence is read whole by its grammar: ESC [ or ESC O, parameter
 // bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte 0x40-0x7E,
-// and rxvt's `$` as a final too. Decoded in every TERM: xterm's modifier
+// and rxvt's `$` right after a number as a final too. Decoded in every TERM: xterm's modifier
 // parameter (ESC [ 1 ; 5 A, ESC [ 3 ; 2 ~; 2 Shift, 3 Alt, 5 Ctrl), rxvt's
 // modifier finals (ESC [ 3 $ Shift, ESC [ 11 ^ Ctrl, ESC [ 2 @ Ctrl-Shift) and
 // its Shift and Ctrl arrows (ESC [ a, ESC O a), ESC before a sequence as Alt
 // (ESC ESC [ A), the Linux console's ESC [ [ A .. E, the keys past F12 of the
 // VT220 keyboard (ESC [ 25 ~ .. ESC [ 34 ~) as Shift-F3 .. Shift-F10, and the
-// application keypad (ESC O p .. y, M). A complete sequence that names no key
-// is one ignored key.
+// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. A complete
+// sequence that names no key is one ignored key (the old mouse report,
+// ESC [ M and three bytes, with its three bytes). A control byte or a byte
+// above 0x7E ends a sequence early: the bytes before it are one ignored key.
 #pragma once
 
 #include <cstddef>
