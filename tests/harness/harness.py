@@ -265,6 +265,25 @@ class Pty:
     def wait_cooked(self, timeout=10):
         self.wait_until(lambda: not self.raw(), "the terminal given back", timeout)
 
+    def reads(self):
+        """How many read calls the program has completed so far."""
+        with open(f"/proc/{self.pid}/io") as f:
+            return int(next(line for line in f if line.startswith("syscr:")).split()[1])
+
+    def wait_read_again(self, reads_before, timeout=10):
+        """Waits until the program has completed a read since reads_before was
+        taken and sits in a plain read again: what was sent has been taken in,
+        and any wait for the rest of a key (a poll) is over."""
+        def again():
+            try:
+                with open(f"/proc/{self.pid}/syscall") as f:
+                    fields = f.read().split()
+                return (self.reads() > reads_before and process_state(self.pid) == "S" and
+                        _waits_without_time_limit(fields))
+            except (OSError, IndexError, StopIteration, ValueError):
+                return False
+        self.wait_until(again, "the program to read its next key", timeout)
+
     def wait_for_input(self, timeout=10):
         """Waits until the program, in raw mode, sits in a read or poll of its
         terminal, then takes in everything it wrote before."""
@@ -405,6 +424,19 @@ _WAITING_CALLS = {
     "x86_64": {0, 7, 23, 232, 270, 271, 281},  # read poll select epoll_wait pselect6 ppoll epoll_pwait
     "aarch64": {63, 72, 73, 22},               # read pselect6 ppoll epoll_pwait
 }
+
+
+def _waits_without_time_limit(fields):
+    """Whether the system call in /proc/PID/syscall's fields waits for input with
+    no time limit: a read, a poll with timeout -1, a ppoll with no timespec."""
+    import platform
+    arch = platform.machine()
+    call = int(fields[0])
+    if call == {"x86_64": 0, "aarch64": 63}.get(arch):
+        return True
+    if arch == "x86_64" and call == 7:  # poll(fds, n, timeout)
+        return int(fields[3], 16) in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+    return call == {"x86_64": 271, "aarch64": 73}.get(arch) and int(fields[3], 16) == 0  # ppoll(fds, n, tmo)
 
 
 def waiting_for_input(pid):

@@ -71,17 +71,18 @@ class RedirectedInput(unittest.TestCase):
 
 
 class Terminal(unittest.TestCase):
-    def test_partial_escape_sequence_is_esc_then_keys(self):
+    def test_partial_escape_sequence_is_one_ignored_key(self):
         p = Pty("platform_probe", ["keys"])
         try:
             ready(p)
-            p.send(b"\x1b[")  # cut off: after the wait it is Esc, and [ is a key of its own
-            p.expect(r"» \s*011B\s+1A5B\s")  # the wait for the rest has ended
+            reads = p.reads()
+            p.send(b"\x1b[")  # cut off: after the wait it is one ignored key
+            p.wait_read_again(reads)  # taken in, the wait over, the next key awaited
             p.send(b"\x1b")
-            p.expect(r"1A5B\s+011B\s")
+            p.expect(r"» \s*011B\s")
             p.send(b"\x1b[1;5Pq")
             self.assertEqual(p.wait(), 0)
-            self.assertEqual(codes(p.text), ["011B", "1A5B", "011B", "5E00", "1071"])
+            self.assertEqual(codes(p.text), ["011B", "5E00", "1071"])
         finally:
             p.close()
 
