@@ -2,7 +2,11 @@
 // - replace-all and delete-all on a 65517-character text with many occurrences,
 //   against one left-to-right replace pass over a std::string (a case-folding
 //   pass for the UC forms): the column "ratio" should stay below 2;
-// - lsPos against memmem, lsPosUC against a case-folding scan that maps on the fly.
+// - lsPos against memmem, lsPosUC against a case-folding scan that maps on the fly;
+// - the worst case of a search, a pattern a...ab (any length up to 65517) in a
+//   text of 65517 a's, for lsPosUC (pattern in capitals) beside lsPos (the
+//   case-sensitive search): the column "ratio" should stay below 2 at every length.
+// Each figure and its reference are timed in alternating batches in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,16 +48,30 @@ void refillRing() {
     for (int i = 0; i < RingSize; ++i) lsStr2LongStringF("");
 }
 
-// Microseconds per call: the best of several batches.
-double microsPerCall(const std::function<void()>& fn, int reps = 20) {
-    double best = 1e30;
-    for (int batch = 0; batch < 5; ++batch) {
+// Microseconds per call of a figure and of its reference: batches of each in
+// turn, the best batch of each, so that both meet the same machine.
+struct Pair {
+    double ours, ref;
+};
+Pair microsPerCall(const std::function<void()>& ours, const std::function<void()>& ref, int reps = 20) {
+    auto batch = [reps](const std::function<void()>& fn) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < reps; ++i) fn();
         auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / reps);
+        return std::chrono::duration<double, std::micro>(t1 - t0).count() / reps;
+    };
+    Pair best{1e30, 1e30};
+    for (int round = 0; round < 7; ++round) {
+        best.ours = std::min(best.ours, batch(ours));
+        best.ref = std::min(best.ref, batch(ref));
     }
     return best;
+}
+
+void report(benchmark::State& state, Pair t) {
+    state.counters["us"] = t.ours;
+    state.counters["ref_us"] = t.ref;
+    state.counters["ratio"] = t.ours / t.ref;
 }
 
 bool sameFolded(char a, char b) { return pf::upCase(a) == pf::upCase(b); }
@@ -104,11 +122,7 @@ void replaceBench(benchmark::State& state, Replace r, std::string pat, std::size
     if (call()->view() != want) state.SkipWithError("result differs from the reference");
     refillRing();
     for (auto _ : state) run();
-    double ours = microsPerCall(run);
-    double ref = microsPerCall([&] { benchmark::DoNotOptimize(referenceReplace(text, pat, by, r.fold)); });
-    state.counters["us"] = ours;
-    state.counters["ref_us"] = ref;
-    state.counters["ratio"] = ours / ref;
+    report(state, microsPerCall(run, [&] { benchmark::DoNotOptimize(referenceReplace(text, pat, by, r.fold)); }));
     state.SetLabel(std::to_string(times) + " x '" + pat + "' in " + std::to_string(kLength));
     lsDispose(a), lsDispose(p), lsDispose(n), lsDispose(d);
 }
@@ -137,14 +151,30 @@ void posBench(benchmark::State& state, bool fold) {
     auto run = [&] { benchmark::DoNotOptimize(fold ? lsPosUC(p, a) : lsPos(p, a)); };
     if ((fold ? lsPosUC(p, a) : lsPos(p, a)) != kLength - pat.size() + 1) state.SkipWithError("wrong position");
     for (auto _ : state) run();
-    double ours = microsPerCall(run, 50);
-    double ref = fold ? microsPerCall([&] { benchmark::DoNotOptimize(referenceFoldedSearch(text, pat)); }, 50)
-                      : microsPerCall([&] { benchmark::DoNotOptimize(memmem(text.data(), text.size(), pat.data(), pat.size())); }, 50);
-    state.counters["us"] = ours;
-    state.counters["ref_us"] = ref;
-    state.counters["ratio"] = ours / ref;
+    std::function<void()> ref = [&] { benchmark::DoNotOptimize(referenceFoldedSearch(text, pat)); };
+    if (!fold) ref = [&] { benchmark::DoNotOptimize(memmem(text.data(), text.size(), pat.data(), pat.size())); };
+    report(state, microsPerCall(run, ref, 50));
     state.SetLabel(fold ? "reference: case-folding scan" : "reference: memmem");
     lsDispose(a), lsDispose(p);
+}
+
+// The worst case of a search that restarts at every position: a...ab in a
+// text of a's, found nowhere. lsPosUC with the pattern in capitals beside
+// lsPos with the same pattern as it stands; both must say "not found".
+void worstCaseBench(benchmark::State& state, std::size_t length) {
+    const std::string text(kLength, 'a');
+    std::string pat(length - 1, 'a');
+    pat += 'b';
+    std::string capitals = pat;
+    for (char& c : capitals) c = pf::upCase(c);
+    LongString a = record(text), p = record(pat), P = record(capitals);
+    if (lsPosUC(P, a) != 0 || lsPos(p, a) != 0) state.SkipWithError("a match where there is none");
+    auto ours = [&] { benchmark::DoNotOptimize(lsPosUC(P, a)); };
+    auto ref = [&] { benchmark::DoNotOptimize(lsPos(p, a)); };
+    for (auto _ : state) ours();
+    report(state, microsPerCall(ours, ref, 10));
+    state.SetLabel("reference: lsPos on the same shape");
+    lsDispose(a), lsDispose(p), lsDispose(P);
 }
 
 const Replace kReplaces[] = {
@@ -161,6 +191,9 @@ int registerAll() {
     }
     benchmark::RegisterBenchmark("lsPos", posBench, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("lsPosUC", posBench, true)->Unit(benchmark::kMicrosecond);
+    for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 16u, 255u, 256u, 257u, 1024u, 4096u, 32768u, 65000u, 65517u})
+        benchmark::RegisterBenchmark(("lsPosUC/worst/" + std::to_string(length)).c_str(), worstCaseBench, length)
+            ->Unit(benchmark::kMicrosecond);
     return 0;
 }
 const int registered = registerAll();

@@ -281,10 +281,17 @@ void SetFTime(ByteFile& f, std::uint32_t stamp, Here where) {
     applyStamp(f);
 }
 
+bool fileModeBits(const ByteFile& f, unsigned& mode) {
+    struct stat st;
+    if (::stat(f.name.c_str(), &st) != 0) return false;
+    mode = static_cast<unsigned>(st.st_mode & 07777);
+    return true;
+}
+
 bool fileExists(std::string_view name) {
     if (name.empty()) return false;
     struct stat st;
-    return ::stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(std::string(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace pf

@@ -83,6 +83,10 @@ std::uint32_t FilePos(ByteFile& f, Here where = Here::current());
 // Attributes of an assigned (normally closed) file, by its name.
 std::uint8_t GetFAttr(const ByteFile& f, Here where = Here::current());
 void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where = Here::current());
+// The permission bits (mode & 07777) of an assigned file, by its name, for
+// code that must put them back from a signal handler (cleanup.h); false when
+// the file cannot be examined. Touches no pending I/O result.
+bool fileModeBits(const ByteFile& f, unsigned& mode);
 
 // The date-and-time stamp of an open file, packed as the reference system did:
 // date in the high word ((year-1980)<<9 | month<<5 | day), time in the low
@@ -91,7 +95,8 @@ std::uint32_t GetFTime(ByteFile& f, Here where = Here::current());
 // Stamps an open file; the stamp is put on again at Close, after the last write.
 void SetFTime(ByteFile& f, std::uint32_t stamp, Here where = Here::current());
 
-// Whether a plain file of this name exists (a directory does not count).
+// Whether a plain file of this name exists: a directory, a device, a pipe or
+// a socket does not count (a link counts as what it leads to).
 bool fileExists(std::string_view name);
 
 }  // namespace pf

@@ -92,11 +92,11 @@ void* heapAlloc(std::uint32_t size) {
     return nullptr;
 }
 
-void heapFreeRaw(void* block) {
+void heapFreeRaw(void* block, pf::CallSite where) {
     if (block == nullptr) return;
     Heap& h = heap();
     auto u = h.used.find(block);
-    if (u == h.used.end()) return;  // not ours: nothing to give back
+    if (u == h.used.end()) runError(204, where);  // never given, or given back already
     auto [offset, size] = u->second;
     h.used.erase(u);
     h.inUse -= size;

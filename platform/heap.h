@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/callsite.h"
+
 namespace pf {
 
 inline constexpr std::uint32_t kMaxBlock = 65521;             // largest block one request may ask for
@@ -33,13 +35,16 @@ void heapSetSize(std::int64_t bytes);
 // A request of 0 bytes gives a valid block that holds nothing.
 void* heapAlloc(std::uint32_t size);
 
-// Releases a block obtained from heapAlloc. Null does nothing.
-void heapFreeRaw(void* block);
+// Releases a block obtained from heapAlloc. Null does nothing. A block the
+// heap never gave, or gave and has taken back already (a double release), is
+// the fatal run-time error 204 (invalid pointer operation) at `where`, in
+// every build: nothing is released.
+void heapFreeRaw(void* block, pf::CallSite where = pf::CallSite::current());
 
 // Releases the block a reference holds and sets the reference to null.
 template <class T>
-void heapFree(T*& block) {
-    heapFreeRaw(block);
+void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
+    heapFreeRaw(block, where);
     block = nullptr;
 }
 

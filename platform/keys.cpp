@@ -1,6 +1,7 @@
 #include "platform/keys.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 
@@ -28,70 +29,142 @@ constexpr std::array<std::uint8_t, 128> kScan = [] {
     return t;
 }();
 
-enum Mod { Plain, Shift, Ctrl, Alt };
+// ---------------------------------------------------------------------------
+// The keys and their codes
 
-Mod modifier(int param) {
-    int bits = param - 1;  // xterm: 1 + (1 Shift, 2 Alt, 4 Ctrl)
-    if (bits & 4) return Ctrl;
-    if (bits & 2) return Alt;
-    if (bits & 1) return Shift;
-    return Plain;
+// Modifier bits as the terminals count them (xterm's parameter minus 1).
+constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
+
+// The PC has one code per key and modifier; of several modifiers Ctrl counts
+// first, then Alt, then Shift.
+int column(unsigned mods) {
+    if (mods & kCtrl) return 2;
+    if (mods & kAlt) return 3;
+    if (mods & kShift) return 1;
+    return 0;
 }
 
-// F1..F12 by number (1-based), with a modifier.
-std::uint16_t functionKey(int n, Mod m) {
+// F1..F12 by number, with modifiers.
+std::uint16_t functionKey(int n, unsigned mods) {
     static constexpr std::uint8_t low[4] = {0x3B, 0x54, 0x5E, 0x68};   // F1..F10 plain, Shift, Ctrl, Alt
-    static constexpr std::uint8_t high[4] = {0x85, 0x87, 0x89, 0x8B};  // F11..F12
+    static constexpr std::uint8_t high[4] = {0x85, 0x87, 0x89, 0x8B};  // F11, F12
+    int m = column(mods);
     if (n >= 1 && n <= 10) return static_cast<std::uint16_t>((low[m] + n - 1) << 8);
     if (n == 11 || n == 12) return static_cast<std::uint16_t>((high[m] + n - 11) << 8);
     return 0;
 }
 
-// The cursor block: Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del.
+// The cursor block.
 enum Pad { kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel };
 
-std::uint16_t padKey(Pad p, Mod m) {
+std::uint16_t padKey(Pad p, unsigned mods) {
     static constexpr std::uint8_t codes[10][4] = {
         {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D},
         {0x4B, 0x4B, 0x73, 0x9B}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
         {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
         {0x53, 0x53, 0x93, 0xA3}};
-    return static_cast<std::uint16_t>(codes[p][m] << 8);
+    return static_cast<std::uint16_t>(codes[p][column(mods)] << 8);
 }
 
-// The key named by a final letter (CSI A..D, H, F, P..S; SS3 the same).
-std::uint16_t letterKey(std::uint8_t final, Mod m) {
-    switch (final) {
-        case 'A': return padKey(kUp, m);
-        case 'B': return padKey(kDown, m);
-        case 'C': return padKey(kRight, m);
-        case 'D': return padKey(kLeft, m);
-        case 'H': return padKey(kHome, m);
-        case 'F': return padKey(kEnd, m);
-        case 'P': return functionKey(1, m);
-        case 'Q': return functionKey(2, m);
-        case 'R': return functionKey(3, m);
-        case 'S': return functionKey(4, m);
-        case 'Z': return 0x0F00;  // Shift-Tab
-        default: return 0;
+constexpr std::uint16_t kShiftTab = 0x0F00;
+
+// ---------------------------------------------------------------------------
+// The terminal's kind, where the bytes alone do not tell the key
+
+enum class Kind { Unknown, Common, ShiftedFKeys };
+Kind gKind = Kind::Unknown;
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+Kind kindOf(std::string_view term) {
+    // These terminals send Shift-F1 and Shift-F2 as ESC [ 23 ~ and ESC [ 24 ~,
+    // the bytes of F11 and F12.
+    for (std::string_view t : {"rxvt", "linux", "putty"})
+        if (startsWith(term, t)) return Kind::ShiftedFKeys;
+    return Kind::Common;
+}
+
+Kind kind() {
+    if (gKind == Kind::Unknown) {
+        const char* t = std::getenv("TERM");
+        gKind = kindOf(t ? t : "");
     }
+    return gKind;
 }
 
-// The key named by CSI n ~.
-std::uint16_t tildeKey(int n, Mod m) {
+// The key of CSI n ~ (and of rxvt's CSI n $, ^, @).
+std::uint16_t numberedKey(int n, unsigned mods) {
     switch (n) {
-        case 1: case 7: return padKey(kHome, m);
-        case 2: return padKey(kIns, m);
-        case 3: return padKey(kDel, m);
-        case 4: case 8: return padKey(kEnd, m);
-        case 5: return padKey(kPgUp, m);
-        case 6: return padKey(kPgDn, m);
-        case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, m);
-        case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, m);
-        case 23: case 24: return functionKey(n - 12, m);
+        case 1: case 7: return padKey(kHome, mods);
+        case 2: return padKey(kIns, mods);
+        case 3: return padKey(kDel, mods);
+        case 4: case 8: return padKey(kEnd, mods);
+        case 5: return padKey(kPgUp, mods);
+        case 6: return padKey(kPgDn, mods);
+        case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, mods);
+        case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, mods);
+        case 23: case 24:
+            if (kind() == Kind::ShiftedFKeys) return functionKey(n - 22, mods | kShift);
+            return functionKey(n - 12, mods);
+        // The keys after F12 on a VT220 keyboard: Shift-F3 .. Shift-F10 on a PC keyboard.
+        case 25: case 26: return functionKey(n - 22, mods | kShift);
+        case 28: case 29: return functionKey(n - 23, mods | kShift);
+        case 31: case 32: case 33: case 34: return functionKey(n - 24, mods | kShift);
         default: return 0;
     }
 }
+
+// The key named by a final letter, CSI or SS3.
+std::uint16_t letterKey(std::uint8_t final, unsigned mods, bool ss3) {
+    switch (final) {
+        case 'A': return padKey(kUp, mods);
+        case 'B': return padKey(kDown, mods);
+        case 'C': return padKey(kRight, mods);
+        case 'D': return padKey(kLeft, mods);
+        case 'H': return padKey(kHome, mods);
+        case 'F': return padKey(kEnd, mods);
+        case 'P': return functionKey(1, mods);
+        case 'Q': return functionKey(2, mods);
+        case 'R': return functionKey(3, mods);
+        case 'S': return functionKey(4, mods);
+        case 'Z': return kShiftTab;
+        // rxvt: Shift-arrows as CSI a..d, Ctrl-arrows as SS3 a..d.
+        case 'a': return padKey(kUp, mods | (ss3 ? kCtrl : kShift));
+        case 'b': return padKey(kDown, mods | (ss3 ? kCtrl : kShift));
+        case 'c': return padKey(kRight, mods | (ss3 ? kCtrl : kShift));
+        case 'd': return padKey(kLeft, mods | (ss3 ? kCtrl : kShift));
+        default: break;
+    }
+    if (!ss3) return 0;
+    // The keypad in application mode: the key's character, with the PC's
+    // keypad scan codes.
+    switch (final) {
+        case 'M': return kKeyEnter;
+        case 'p': return 0x5230;
+        case 'q': return 0x4F31;
+        case 'r': return 0x5032;
+        case 's': return 0x5133;
+        case 't': return 0x4B34;
+        case 'u': return 0x4C35;
+        case 'v': return 0x4D36;
+        case 'w': return 0x4737;
+        case 'x': return 0x4838;
+        case 'y': return 0x4939;
+        case 'j': return 0x372A;  // *
+        case 'k': return 0x4E2B;  // +
+        case 'l': return 0x332C;  // ,
+        case 'm': return 0x4A2D;  // -
+        case 'n': return 0x532E;  // .
+        case 'o': return 0x352F;  // /
+        case 'X': return 0x0D3D;  // =
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading the bytes
+
+constexpr KeyDecode kNeedMore{KeyDecode::Status::NeedMore, 0, 0};
 
 // A key; code 0 is a sequence that names no key, one ignored key.
 KeyDecode key(std::uint16_t code, std::size_t consumed) {
@@ -99,83 +172,168 @@ KeyDecode key(std::uint16_t code, std::size_t consumed) {
     return {KeyDecode::Status::Key, code, consumed};
 }
 
+KeyDecode ignored(std::size_t consumed) { return {KeyDecode::Status::Nothing, 0, consumed}; }
+
 KeyDecode plainChar(std::uint8_t ch, std::size_t consumed) {
     if (ch == 0x7F) ch = 8;  // the terminal's Backspace is the PC's 8
     std::uint8_t scan = ch < 128 ? kScan[ch] : 0;
     return key(static_cast<std::uint16_t>(scan << 8 | ch), consumed);
 }
 
-// An SGR mouse report: ESC [ < b ; x ; y M or m. Anything else complete in
-// that form is one ignored key.
-KeyDecode mouse(std::span<const std::uint8_t> b, bool moreMayCome) {
+bool isParameter(std::uint8_t c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(std::uint8_t c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinal(std::uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// A sequence that has not ended: wait while more may come, else it is one
+// ignored key.
+KeyDecode cutOff(std::size_t length, bool moreMayCome) { return moreMayCome ? kNeedMore : ignored(length); }
+
+// Up to two decimal parameters "n;m" (anything else makes `ok` false).
+struct Params {
+    int value[2] = {0, 0};
+    int count = 0;  // parameters given
+    bool ok = true;
+};
+
+Params parseParams(std::span<const std::uint8_t> p) {
+    Params r;
+    if (p.empty()) return r;
+    r.count = 1;
+    for (std::uint8_t c : p) {
+        if (c >= '0' && c <= '9') {
+            int& v = r.value[r.count - 1];
+            if (v < 10000) v = v * 10 + (c - '0');
+        } else if (c == ';' && r.count < 2) {
+            ++r.count;
+        } else {
+            r.ok = false;
+        }
+    }
+    return r;
+}
+
+unsigned modsOf(int param) { return param >= 2 ? static_cast<unsigned>(param - 1) : 0; }
+
+// An SGR mouse report, its parameter bytes "b;x;y" and its final M or m.
+KeyDecode mouse(std::span<const std::uint8_t> p, std::uint8_t final, std::size_t length) {
     int v[3] = {0, 0, 0};
     int count = 0;
-    bool digits = false, ok = true;
-    for (std::size_t i = 3; i < b.size(); ++i) {
-        std::uint8_t c = b[i];
+    bool digits = false;
+    for (std::uint8_t c : p) {
         if (c >= '0' && c <= '9') {
             if (count < 3 && v[count] < 100000) v[count] = v[count] * 10 + (c - '0');
             digits = true;
-        } else if (c == ';') {
-            if (!digits) ok = false;
+        } else if (c == ';' && digits) {
             ++count;
             digits = false;
-        } else if (c >= 0x20 && c <= 0x3F) {
-            ok = false;
         } else {
-            if (c == 'M' || c == 'm') {
-                if (ok && digits && count == 2 && v[1] >= 1 && v[2] >= 1)
-                    return {KeyDecode::Status::Mouse, 0, i + 1, {v[0], v[1], v[2], c == 'M'}};
-                return {KeyDecode::Status::Nothing, 0, i + 1};
-            }
-            return {KeyDecode::Status::Nothing, 0, c >= 0x40 && c <= 0x7E ? i + 1 : i};
+            return ignored(length);
         }
     }
-    if (moreMayCome) return {KeyDecode::Status::NeedMore, 0, 0};
-    return {KeyDecode::Status::Nothing, 0, b.size()};
+    if ((final != 'M' && final != 'm') || !digits || count != 2 || v[1] < 1 || v[2] < 1) return ignored(length);
+    return {KeyDecode::Status::Mouse, 0, length, {v[0], v[1], v[2], final == 'M'}};
 }
 
-// An escape sequence at the front of `b` (b[0] is ESC).
-KeyDecode escape(std::span<const std::uint8_t> b, bool moreMayCome) {
-    auto lone = [&] { return key(kKeyEsc, 1); };
-    auto needMore = [&] { return moreMayCome ? KeyDecode{KeyDecode::Status::NeedMore, 0, 0} : lone(); };
-    if (b.size() < 2) return needMore();
-    std::uint8_t intro = b[1];
-    if (intro != '[' && intro != 'O') return lone();  // the next byte is a key of its own
+bool digitsOnly(std::span<const std::uint8_t> p) {
+    for (std::uint8_t c : p)
+        if (c < '0' || c > '9') return false;
+    return !p.empty();
+}
+
+// A whole control sequence: `b` starts with ESC [ (CSI) or ESC O (SS3).
+// Parameter bytes, then intermediate bytes, then one final byte; rxvt's `$`
+// ends a sequence too. A control byte or a byte above 0x7E inside a sequence
+// ends it there, as one ignored key, and is itself the next key.
+KeyDecode sequence(std::span<const std::uint8_t> b, bool moreMayCome, unsigned extraMods) {
+    bool ss3 = b[1] == 'O';
     std::size_t i = 2;
-    if (intro == '[' && i < b.size() && b[i] == '[') {  // Linux console: ESC [ [ A .. E
-        if (i + 1 >= b.size()) return needMore();
+    if (!ss3 && i < b.size() && b[i] == '[') {  // the Linux console's F1..F5: ESC [ [ A .. E
+        if (i + 1 >= b.size()) return cutOff(b.size(), moreMayCome);
         std::uint8_t f = b[i + 1];
-        if (f >= 'A' && f <= 'E') return key(functionKey(f - 'A' + 1, Plain), i + 2);
-        return key(0, i + 2);
+        if (!isFinal(f)) return ignored(3);
+        return key(f >= 'A' && f <= 'E' ? functionKey(f - 'A' + 1, extraMods) : 0, 4);
     }
-    if (intro == '[' && i < b.size() && b[i] == '<') return mouse(b, moreMayCome);
-    int params[4] = {0, 0, 0, 0};
-    int count = 0;
-    bool any = false;
-    for (; i < b.size(); ++i) {
-        std::uint8_t c = b[i];
-        if (c >= '0' && c <= '9') {
-            if (count < 4 && params[count] < 1000) params[count] = params[count] * 10 + (c - '0');
-            any = true;
-        } else if (c == ';') {
-            if (count < 3) ++count;
-        } else if (c >= 0x40 && c <= 0x7E) {
-            Mod m = Plain;
-            if (intro == '[' && count >= 1) m = modifier(params[1]);
-            else if (intro == 'O' && any) m = modifier(params[0]);  // SS3 with a modifier: ESC O 2 P
-            std::uint16_t code = c == '~' ? tildeKey(params[0], m) : letterKey(c, m);
-            return key(code, i + 1);  // an unknown sequence is consumed as code 0
-        } else if (c >= 0x20 && c < 0x40) {
-            // other parameter or intermediate bytes: keep scanning
-        } else {
-            return key(0, i);  // broken sequence: drop what came so far
+    std::size_t paramsEnd = i;
+    while (paramsEnd < b.size() && isParameter(b[paramsEnd]) && paramsEnd < kKeySequenceMax) ++paramsEnd;
+    std::size_t end = paramsEnd;
+    std::uint8_t final = 0;
+    bool rxvtFinal = false;
+    while (end < b.size() && end < kKeySequenceMax) {
+        std::uint8_t c = b[end];
+        if (c == '$' && end == paramsEnd && !ss3 && digitsOnly(b.subspan(i, paramsEnd - i))) {
+            rxvtFinal = true;
+            final = c;
+            break;
+        }
+        if (isFinal(c)) {
+            final = c;
+            break;
+        }
+        if (!isIntermediate(c)) return ignored(end);  // broken off by a byte of another kind
+        ++end;
+    }
+    if (final == 0) {
+        if (end >= kKeySequenceMax) return ignored(end);
+        return cutOff(b.size(), moreMayCome);
+    }
+    std::size_t length = end + 1;
+    auto params = b.subspan(i, paramsEnd - i);
+    bool intermediates = end > paramsEnd;
+    if (!ss3 && !params.empty() && params[0] == '<') {  // SGR mouse
+        if (intermediates || extraMods) return ignored(length);
+        return mouse(params.subspan(1), final, length);
+    }
+    if (!ss3 && params.empty() && final == 'M') {  // the old mouse report: three bytes follow
+        if (b.size() < length + 3) return cutOff(b.size(), moreMayCome);
+        return ignored(length + 3);
+    }
+    Params p = parseParams(params);
+    if (!p.ok || intermediates) return ignored(length);
+    if (rxvtFinal || final == '^' || final == '@') {
+        if (ss3 || p.count != 1) return ignored(length);
+        unsigned mods = final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
+        return key(numberedKey(p.value[0], mods | extraMods), length);
+    }
+    if (final == '~') {
+        if (ss3 || p.count == 0) return ignored(length);
+        unsigned mods = p.count == 2 ? modsOf(p.value[1]) : 0;
+        return key(numberedKey(p.value[0], mods | extraMods), length);
+    }
+    // A letter: the modifier is the second parameter (CSI 1 ; 5 A), or the
+    // only one (SS3 5 A, CSI 5 A), the first being 1.
+    unsigned mods = 0;
+    if (p.count == 2) {
+        if (p.value[0] != 1) return ignored(length);
+        mods = modsOf(p.value[1]);
+    } else if (p.count == 1) {
+        mods = modsOf(p.value[0]);
+    }
+    return key(letterKey(final, mods | extraMods, ss3), length);
+}
+
+// What follows an ESC at the front of `b`.
+KeyDecode escape(std::span<const std::uint8_t> b, bool moreMayCome) {
+    if (b.size() < 2) return moreMayCome ? kNeedMore : key(kKeyEsc, 1);
+    std::uint8_t intro = b[1];
+    if (intro == '[' || intro == 'O') return sequence(b, moreMayCome, 0);
+    if (intro == '\t') return key(kShiftTab, 2);  // the Linux console's Shift-Tab
+    if (intro == 0x1B) {
+        // ESC before a sequence: the key with Alt (rxvt's Alt-F1, Alt-Up).
+        if (b.size() < 3) return moreMayCome ? kNeedMore : key(kKeyEsc, 1);
+        if (b[2] == '[' || b[2] == 'O') {
+            KeyDecode d = sequence(b.subspan(1), moreMayCome, kAlt);
+            if (d.status == KeyDecode::Status::NeedMore) return d;
+            if (d.status == KeyDecode::Status::Mouse) return ignored(d.consumed + 1);
+            d.consumed += 1;
+            return d;
         }
     }
-    return needMore();
+    return key(kKeyEsc, 1);  // Esc; the next byte is a key of its own
 }
 
 }  // namespace
+
+void setKeyTerminal(std::string_view term) { gKind = kindOf(term); }
 
 std::uint8_t scanCodeOf(std::uint8_t ch) { return ch < 128 ? kScan[ch] : 0; }
 
@@ -187,7 +345,7 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     // UTF-8: the character's code page 437 code.
     Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (u.length == 0) {  // cut off
-        if (moreMayCome) return {KeyDecode::Status::NeedMore, 0, 0};
+        if (moreMayCome) return kNeedMore;
         return {KeyDecode::Status::Nothing, 0, bytes.size()};
     }
     int code = u.valid ? fromUnicode(u.value) : -1;

@@ -2,14 +2,27 @@
 //
 // A key is a 16-bit code, scan code high and character low (Enter 0x1C0D,
 // Esc 0x011B, 'a' 0x1E61). Keys without a character (arrows, F-keys, Ins, Del,
-// Home, End, PgUp, PgDn, and their Shift, Ctrl and Alt forms) have character 0.
-// Escape sequences in both the CSI (ESC [) and SS3 (ESC O) forms are decoded,
-// with xterm's modifier parameter (2 Shift, 3 Alt, 5 Ctrl), in every TERM.
+// Home, End, PgUp, PgDn, and their Shift, Ctrl and Alt forms) have character 0;
+// of several modifiers Ctrl counts first, then Alt, then Shift.
+//
+// A control sequence is read whole by its grammar: ESC [ or ESC O, parameter
+// bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte 0x40-0x7E,
+// and rxvt's `$` right after a number as a final too. Decoded in every TERM: xterm's modifier
+// parameter (ESC [ 1 ; 5 A, ESC [ 3 ; 2 ~; 2 Shift, 3 Alt, 5 Ctrl), rxvt's
+// modifier finals (ESC [ 3 $ Shift, ESC [ 11 ^ Ctrl, ESC [ 2 @ Ctrl-Shift) and
+// its Shift and Ctrl arrows (ESC [ a, ESC O a), ESC before a sequence as Alt
+// (ESC ESC [ A), the Linux console's ESC [ [ A .. E, the keys past F12 of the
+// VT220 keyboard (ESC [ 25 ~ .. ESC [ 34 ~) as Shift-F3 .. Shift-F10, and the
+// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. A complete
+// sequence that names no key is one ignored key (the old mouse report,
+// ESC [ M and three bytes, with its three bytes). A control byte or a byte
+// above 0x7E ends a sequence early: the bytes before it are one ignored key.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace pf {
 
@@ -36,11 +49,23 @@ struct KeyDecode {
     MouseReport mouse{};     // the report, when status is Mouse
 };
 
-// Decodes the first key of `bytes`. `moreMayCome` false means nothing follows
-// soon (the caller waited): a lone ESC or a cut-off sequence is then Esc,
-// and the bytes after the ESC are left for the next key. A UTF-8 character
-// becomes its code page 437 code (unknown characters are skipped).
+// The longest control sequence read as one: past this many bytes without a
+// final byte, the bytes so far are one ignored key.
+inline constexpr std::size_t kKeySequenceMax = 1024;
+
+// Decodes the first key of `bytes`. NeedMore: the bytes begin a key that is
+// not complete yet. `moreMayCome` false means nothing follows soon (the
+// caller waited): a lone ESC is then Esc, and a cut-off sequence one ignored
+// key. Nothing with `consumed` bytes: a sequence or character that is no key,
+// to be dropped. A UTF-8 character becomes its code page 437 code (unknown
+// characters are skipped).
 KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
+
+// The terminal's kind by its TERM, for the bytes that mean different keys on
+// different terminals: under TERM rxvt*, linux* and putty* ESC [ 23 ~ and
+// ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12. Without a call
+// the TERM of the environment counts, read at the first decode.
+void setKeyTerminal(std::string_view term);
 
 // The PC scan code of a plain character typed on a US keyboard (0 where none).
 std::uint8_t scanCodeOf(std::uint8_t ch);

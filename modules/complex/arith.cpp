@@ -27,10 +27,12 @@ ComplexPtr cxScale(Extended X, const Complex* Z) {
 }
 
 // A + (-1 x B): takes one record of the scale ring and one of the add ring,
-// then copies the sum into the subtraction ring.
+// then copies the sum into the subtraction ring. Both operands are copied
+// first, since either may be the scale or add record about to be reused.
 ComplexPtr cxSub(const Complex* A, const Complex* B) {
     cxError = 0;
-    return cx::put(Ring::Sub, *cxAdd(A, cxScale(-1, B)));
+    const Complex a = *A, b = *B;
+    return cx::put(Ring::Sub, *cxAdd(&a, cxScale(-1, &b)));
 }
 
 ComplexPtr cxMul(const Complex* A, const Complex* B) {
@@ -39,14 +41,16 @@ ComplexPtr cxMul(const Complex* A, const Complex* B) {
 }
 
 // A x conj(B) / |B|^2, through the conjugate, multiply and scale rings, copied
-// into the division ring. A zero B gives (0, 0) and cxError -1.
+// into the division ring. A zero B gives (0, 0) and cxError -1. Both operands
+// are copied first, since either may be a record of those rings.
 ComplexPtr cxDiv(const Complex* A, const Complex* B) {
     cxError = 0;
-    Extended s = B->Re * B->Re + B->Im * B->Im;
+    const Complex a = *A, b = *B;
+    Extended s = b.Re * b.Re + b.Im * b.Im;
     if (s == 0) {
         ComplexPtr z = cx::put(Ring::Div, 0, 0);
         cxError = cxDivByZero;
         return z;
     }
-    return cx::put(Ring::Div, *cxScale(1 / s, cxMul(A, cxConj(B))));
+    return cx::put(Ring::Div, *cxScale(1 / s, cxMul(&a, cxConj(&b))));
 }

@@ -1,16 +1,16 @@
 // CrcCalc: the CRC of a file's whole contents.
 #include "modules/crc/private/crc_internal.h"
 
-std::uint16_t CrcCalc(ShortString Name) {
+std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
     CrcSource src;
-    crcOpenSource(src, Name);
+    crcOpenSource(src, Name, where);
     std::uint16_t crc = 0x0000;
     std::uint16_t n;
     // Ends with a read that returns nothing, also after a last full block.
     do {
-        n = crcReadBlock(src);
+        n = crcReadBlock(src, where);
         crc = CrcUpdate(CrcTable, CrcBuffer.data(), crc, n);
     } while (n > 0);
-    crcCloseSource(src);
+    crcCloseSource(src, where);
     return crc;
 }

@@ -16,15 +16,15 @@ namespace {
 // The partial copy never had the destination's name, so whatever stood there
 // stays; a device named as the destination (a printer, a full disk's test
 // device) is closed and left where it is.
-[[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message) {
+[[noreturn]] void abortCopy(CrcSource& src, pf::ByteFile* partial, std::string_view message, pf::CallSite where) {
     pf::conWriteLn();
     pf::conWriteLn(message);
     if (partial) {
         pf::IoCheckOff off;
         pf::Discard(*partial);
-        crcCheckIo();
+        crcCheckIo(where);
     }
-    crcCloseSource(src);
+    crcCloseSource(src, where);
     pf::halt(1);
 }
 
@@ -49,39 +49,40 @@ int writeBlock(pf::ByteFile& dest, std::uint16_t n) {
     return code == 0 && written < n ? 101 : code;
 }
 
-std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf::CleanupSlot* removal) {
+std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf::CleanupSlot* removal,
+                          pf::CallSite where) {
     if (removal) *removal = -1;
     CrcSource src;
-    crcOpenSource(src, Source);  // before anything is done to the destination
+    crcOpenSource(src, Source, where);  // before anything is done to the destination
     const bool copying = !Dest.empty();
     pf::ByteFile dest;
     if (copying && !createDestination(dest, src, Dest.view(), removal != nullptr))
-        abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...");
+        abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...", where);
 
     std::uint16_t crc = 0x0000;
     std::uint16_t n;
     do {
-        n = crcReadBlock(src);
+        n = crcReadBlock(src, where);
         crc = CrcUpdate(CrcTable, CrcBuffer.data(), crc, n);
         if (!copying || n == 0) continue;
         if (int code = writeBlock(dest, n))
-            abortCopy(src, &dest, "I/O error " + std::to_string(code) + " writing file. Aborting...");
+            abortCopy(src, &dest, "I/O error " + std::to_string(code) + " writing file. Aborting...", where);
     } while (n > 0);
 
     std::uint32_t stamp;
     {
         pf::IoCheckOff off;
         stamp = pf::GetFTime(src.file);
-        crcCheckIo();
+        crcCheckIo(where);
     }
-    crcCloseSource(src);
+    crcCloseSource(src, where);
     if (copying) {
         // Stamped while open; the close keeps the stamp on the finished copy.
         pf::IoCheckOff off;
         pf::SetFTime(dest, stamp);
-        crcCheckIo();
+        crcCheckIo(where);
         pf::Close(dest);
-        crcCheckIo();
+        crcCheckIo(where);
         if (removal) *removal = dest.cleanupSlot;
     }
     return crc;
@@ -89,8 +90,10 @@ std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf
 
 }  // namespace
 
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest) { return copyWithCrc(Source, Dest, nullptr); }
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where) {
+    return copyWithCrc(Source, Dest, nullptr, where);
+}
 
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit) {
-    return copyWithCrc(Source, Dest, &RemoveOnExit);
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit, pf::CallSite where) {
+    return copyWithCrc(Source, Dest, &RemoveOnExit, where);
 }

@@ -1,12 +1,17 @@
 // The source file of CrcCalc and CrcCopy while it is open: its attribute set
 // saved and cleared, put back on every way out.
 #include "modules/crc/private/crc_internal.h"
+#include "platform/cleanup.h"
 #include "platform/ioresult.h"
 #include "platform/runtime.h"
 
 namespace {
 
 CrcSource* openSource = nullptr;  // the source whose attributes are to be put back
+// While clearing the attributes changed the source's permission bits: the
+// bits it had, put back from the exit path's fixed table on a way out that
+// does not pass here (a signal, an exit from elsewhere).
+pf::CleanupSlot modeSlot = -1;
 
 // Puts the open source's attributes back; a failure here is not reported.
 void restoreAttributes() {
@@ -16,6 +21,24 @@ void restoreAttributes() {
     pf::IoCheckOff off;
     pf::SetFAttr(src.file, src.savedAttr);
     pf::ioResult();
+    pf::cleanupDone(modeSlot);
+    modeSlot = -1;
+}
+
+// Clears the attributes, with the bits they stand for entered in the exit
+// table first, so that no moment exists in which a signal would leave the
+// source with wider permissions than it had. When clearing changed nothing
+// the entry goes again.
+void clearAttributes(CrcSource& src) {
+    unsigned before = 0, after = 0;
+    const bool known = pf::fileModeBits(src.file, before);
+    if (known) modeSlot = pf::cleanupRestoreMode(src.file.name, before);
+    pf::SetFAttr(src.file, 0);
+    pf::ioResult();  // a failure to clear them is of no consequence
+    if (modeSlot >= 0 && pf::fileModeBits(src.file, after) && after == before) {
+        pf::cleanupDone(modeSlot);
+        modeSlot = -1;
+    }
 }
 
 }  // namespace
@@ -28,17 +51,13 @@ void crcCheckIo(pf::CallSite where) {
 }
 
 void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where) {
-    // Also on a signal or any other way out while the source is open.
-    static const bool registered = (pf::onExit(restoreAttributes), true);
-    (void)registered;
     crcCheckIo(where);  // a result the caller left pending is fatal here, before anything is touched
     pf::IoCheckOff off;
     pf::Assign(src.file, name.view());
     src.savedAttr = pf::GetFAttr(src.file);
     if (pf::ioResult() != 0) src.savedAttr = 0;
     openSource = &src;
-    pf::SetFAttr(src.file, 0);
-    pf::ioResult();  // a failure to clear them is of no consequence
+    clearAttributes(src);
     pf::Reset(src.file);
     crcCheckIo(where);
 }

@@ -30,8 +30,8 @@ void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B
     B->length = n;
 }
 
-LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count) {
-    return lsi::intoTemp(Count, [&](LongString t) { lsCopy(A, Start, Count, t); });
+LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::CallSite where) {
+    return lsi::intoTemp(Count, where, [&](LongString t) { lsCopy(A, Start, Count, t); });
 }
 
 void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B) {
@@ -44,11 +44,11 @@ void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString
     B->length = u16(B->length - Count);
 }
 
-LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count) {
+LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::CallSite where) {
     Start = firstPosition(Start);
     if (Start > A->length) return nullptr;
     Count = available(A->length, Start, Count);
-    LongString t = lsi::takeTemp(A->length - Count);
+    LongString t = lsi::takeTemp(A->length - Count, where);
     lsi::append(t, A->chars(), Start - 1u);
     lsi::append(t, A->chars() + Start - 1 + Count, A->length - (Start - 1u) - Count);
     return t;
@@ -64,26 +64,26 @@ void lsConcat(LongString A, LongString B, LongString C) {
     C->length = u16(a + b);
 }
 
-LongString lsConcatF(LongString A, LongString B) {
-    LongString t = lsi::takeTemp(std::min<std::uint32_t>(A->length + B->length, lsMaxLength));
+LongString lsConcatF(LongString A, LongString B, pf::CallSite where) {
+    LongString t = lsi::takeTemp(std::min<std::uint32_t>(A->length + B->length, lsMaxLength), where);
     lsConcat(A, B, t);
     return t;
 }
 
-void lsConcatStr(LongString A, ShortString S, LongString B) {
+void lsConcatStr(LongString A, ShortString S, LongString B, pf::CallSite where) {
     std::uint32_t joint = A->length + S.len;
     if (joint > lsMaxLength) return;
-    LongString s = lsi::scratchStr(S, u16(joint));
+    LongString s = lsi::scratchStr(S, u16(joint), where);
     lsConcat(A, s, B);
-    lsDispose(s);
+    lsDispose(s, where);
 }
 
-LongString lsConcatStrF(LongString A, ShortString S) {
+LongString lsConcatStrF(LongString A, ShortString S, pf::CallSite where) {
     std::uint32_t joint = A->length + S.len;
     if (joint > lsMaxLength) return nullptr;
-    LongString s = lsi::scratchStr(S, u16(joint));
-    LongString t = lsConcatF(A, s);
-    lsDispose(s);
+    LongString s = lsi::scratchStr(S, u16(joint), where);
+    LongString t = lsConcatF(A, s, where);
+    lsDispose(s, where);
     return t;
 }
 
@@ -101,19 +101,19 @@ void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C) {
     C->length = u16(head + mid + tail);
 }
 
-LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos) {
-    return lsi::intoTemp(A->length + B->length, [&](LongString t) { lsInsert(A, B, Pos, t); });
+LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos, pf::CallSite where) {
+    return lsi::intoTemp(A->length + B->length, where, [&](LongString t) { lsInsert(A, B, Pos, t); });
 }
 
-void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C) {
-    LongString s = lsi::scratchStr(S);
+void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C, pf::CallSite where) {
+    LongString s = lsi::scratchStr(S, where);
     lsInsert(A, s, Pos, C);
-    lsDispose(s);
+    lsDispose(s, where);
 }
 
-LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos) {
-    LongString s = lsi::scratchStr(S);
-    LongString t = lsInsertF(A, s, Pos);
-    lsDispose(s);
+LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos, pf::CallSite where) {
+    LongString s = lsi::scratchStr(S, where);
+    LongString t = lsInsertF(A, s, Pos, where);
+    lsDispose(s, where);
     return t;
 }

@@ -13,9 +13,9 @@ std::uint16_t runLength(LongString A, bool delimiter) {
 }  // namespace
 
 // Leading delimiters go, then the word; the delimiter that ended the word stays.
-ShortString lsGetNext(LongString A) {
+ShortString lsGetNext(LongString A, pf::CallSite where) {
     LongString w = nullptr;
-    lsInit(w, A->length);
+    lsInit(w, A->length, where);
     if (A->length > 0) {
         lsDelete(A, 1, runLength(A, true), A);
         if (A->length > 0) {
@@ -25,6 +25,6 @@ ShortString lsGetNext(LongString A) {
         }
     }
     ShortString word = lsLongString2Str(w);
-    lsDispose(w);
+    lsDispose(w, where);
     return word;
 }

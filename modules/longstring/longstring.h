@@ -7,6 +7,11 @@
 // ring temporary sized to hold the whole result (see the ring below).
 // The destination may be the first source. `Str` in a name marks a ShortString
 // argument, `UC` matching without regard to case (code page 437).
+//
+// Every routine that can stop the program (a heap that cannot supply a record
+// or a temporary, a double release, an I/O error) takes the caller's place as
+// a defaulted last argument, so that the fatal run-time error names the line
+// of the program's call.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +52,14 @@ extern const std::uint16_t& lsIoStatus;    // latched result of the last text I/
 
 // Makes a record of capacity Cap (at most 65517; above that false and H unchanged).
 // A heap that cannot supply it is the fatal run-time error lsAllocError.
-bool lsInit(LongString& H, std::uint16_t Cap, pf::CallSite where = pf::CallSite::current());
-void lsDispose(LongString& H);  // releases the record (null does nothing); H becomes null
+bool lsInit(LongString& H, std::uint16_t Cap, pf::Here where = pf::Here::current());
+// Releases the record (null does nothing); H becomes null. A handle the heap
+// never gave, or one released already, is the fatal run-time error 204.
+void lsDispose(LongString& H, pf::Here where = pf::Here::current());
 std::uint16_t lsLength(LongString A);
 void lsTransfer(LongString A, LongString B);  // B := A, cut at B's capacity
 void lsStr2LongString(ShortString S, LongString A);  // a null A is ignored
-LongString lsStr2LongStringF(ShortString S);
+LongString lsStr2LongStringF(ShortString S, pf::Here where = pf::Here::current());
 ShortString lsLongString2Str(LongString A);  // the first 255 characters at most
 lsCompResult lsComp(LongString A, LongString B);  // unsigned codes; a prefix sorts first
 
@@ -76,87 +83,92 @@ int lsRingPosition();
 // The pattern comes first in the position routines, second in the count routines.
 
 std::uint16_t lsPos(LongString P, LongString A);  // first occurrence of P in A, 0 if none or P empty
-std::uint16_t lsPosStr(ShortString S, LongString A);
+std::uint16_t lsPosStr(ShortString S, LongString A, pf::Here where = pf::Here::current());
 std::uint16_t lsPosUC(LongString P, LongString A);
-std::uint16_t lsPosStrUC(ShortString S, LongString A);
+std::uint16_t lsPosStrUC(ShortString S, LongString A, pf::Here where = pf::Here::current());
 std::uint16_t lsCount(LongString A, LongString P);  // occurrences left to right, without overlap
-std::uint16_t lsCountStr(LongString A, ShortString S);
+std::uint16_t lsCountStr(LongString A, ShortString S, pf::Here where = pf::Here::current());
 std::uint16_t lsCountUC(LongString A, LongString P);
 
 // ---- Copy, delete, concatenate, insert (edit.cpp) ----
 // A Start or Pos of 0 counts as 1; a Pos beyond A's length + 1 appends.
 
 void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);  // null B ignored
-LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count);  // capacity Count
+// capacity Count
+LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
 void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);
-LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count);  // null when Start > length
+// null when Start > length
+LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
 void lsConcat(LongString A, LongString B, LongString C);  // C := A + B
-LongString lsConcatF(LongString A, LongString B);  // cut at 65517
-void lsConcatStr(LongString A, ShortString S, LongString B);  // B unchanged when A + S exceeds 65517
-LongString lsConcatStrF(LongString A, ShortString S);
+LongString lsConcatF(LongString A, LongString B, pf::Here where = pf::Here::current());  // cut at 65517
+// B unchanged when A + S exceeds 65517
+void lsConcatStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
+LongString lsConcatStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
 void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C);  // B before position Pos
-LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos);
-void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C);
-LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos);
+LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos, pf::Here where = pf::Here::current());
+void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C, pf::Here where = pf::Here::current());
+LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos, pf::Here where = pf::Here::current());
 
 // ---- Replace and delete every occurrence (replace.cpp) ----
 // Leftmost first, never overlapping; inserted text is not searched again.
 // Function forms return null when the result would exceed 65517 characters.
 
-void lsRepAll(LongString A, LongString P, LongString N, LongString B);
-LongString lsRepAllF(LongString A, LongString P, LongString N);
-void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B);
-LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2);
-void lsRepAllUC(LongString A, LongString P, LongString N, LongString B);
-LongString lsRepAllUCF(LongString A, LongString P, LongString N);
-void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B);
-LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2);
-void lsDelAll(LongString A, LongString P, LongString B);
-LongString lsDelAllF(LongString A, LongString P);
-void lsDelAllStr(LongString A, ShortString S, LongString B);
-LongString lsDelAllStrF(LongString A, ShortString S);
+void lsRepAll(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
+LongString lsRepAllF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
+void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
+LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
+void lsRepAllUC(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
+LongString lsRepAllUCF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
+void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
+LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
+void lsDelAll(LongString A, LongString P, LongString B, pf::Here where = pf::Here::current());
+LongString lsDelAllF(LongString A, LongString P, pf::Here where = pf::Here::current());
+void lsDelAllStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
+LongString lsDelAllStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
 
 // ---- Fill, pad and centre (pad.cpp) ----
 // A width above the destination's capacity is lowered to it; a text longer than
 // the width keeps its first characters.
 
 void lsCharStr(char Ch, std::uint16_t Len, LongString A);  // Len copies of Ch
-LongString lsCharStrF(char Ch, std::uint16_t Len);
+LongString lsCharStrF(char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
 void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the right
 void lsPad(LongString A, std::uint16_t Len, LongString B);
-void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the left (1 temporary)
-LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len);
-void lsLeftPad(LongString A, std::uint16_t Len, LongString B);
-LongString lsLeftPadF(LongString A, std::uint16_t Len);
+// fill on the left (1 temporary)
+void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
+void lsLeftPad(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+LongString lsLeftPadF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
 // Centred, an odd fill character on the left; a width above B's capacity leaves a plain copy.
-void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B);
-LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len);
-void lsCenter(LongString A, std::uint16_t Len, LongString B);
-LongString lsCenterF(LongString A, std::uint16_t Len);
+void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
+void lsCenter(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+LongString lsCenterF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
 
 // ---- Trim (trim.cpp) ----
 // Plain trimming removes codes up to lsBlank's; the Set forms remove members of CS.
 // A text made only of such characters keeps them under TrimLead, becomes empty otherwise.
 
 void lsTrimLead(LongString A, LongString B);
-LongString lsTrimLeadF(LongString A);
+LongString lsTrimLeadF(LongString A, pf::Here where = pf::Here::current());
 void lsTrimTrail(LongString A, LongString B);
-LongString lsTrimTrailF(LongString A);
-void lsTrim(LongString A, LongString B);  // both ends (1 temporary)
-LongString lsTrimF(LongString A);
+LongString lsTrimTrailF(LongString A, pf::Here where = pf::Here::current());
+void lsTrim(LongString A, LongString B, pf::Here where = pf::Here::current());  // both ends (1 temporary)
+LongString lsTrimF(LongString A, pf::Here where = pf::Here::current());
 void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B);
-LongString lsTrimLeadSetF(LongString A, const CharSet& CS);
+LongString lsTrimLeadSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
 void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B);
-LongString lsTrimTrailSetF(LongString A, const CharSet& CS);
-void lsTrimSet(LongString A, const CharSet& CS, LongString B);  // both ends (1 temporary)
-LongString lsTrimSetF(LongString A, const CharSet& CS);
+LongString lsTrimTrailSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
+// both ends (1 temporary)
+void lsTrimSet(LongString A, const CharSet& CS, LongString B, pf::Here where = pf::Here::current());
+LongString lsTrimSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
 
 // ---- Case (case.cpp) ----
 
 void lsUpcase(LongString A, LongString B);  // code page 437 upper case
-LongString lsUpcaseF(LongString A);
+LongString lsUpcaseF(LongString A, pf::Here where = pf::Here::current());
 void lsLocase(LongString A, LongString B);  // code page 437 lower case
-LongString lsLocaseF(LongString A);
+LongString lsLocaseF(LongString A, pf::Here where = pf::Here::current());
 
 // ---- Text I/O with a latched result (textio.cpp) ----
 // While checking is on (the default) an I/O error stops the program at once;
@@ -167,14 +179,14 @@ void lsIoCheckOn();
 void lsIoCheckOff();
 std::uint16_t lsIoResult();  // lsIoStatus, which is then cleared
 // One line of any length into A (cut at its capacity; the rest of the line is skipped).
-void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where = pf::CallSite::current());
+void lsReadLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
 // A as one line, in chunks of 255 characters, the file flushed after each.
-void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where = pf::CallSite::current());
+void lsWriteLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
 
 // ---- Words (getnext.cpp) ----
 
 // Removes the next word (delimiters lsDelimSet) from A and returns its first 255 characters.
-ShortString lsGetNext(LongString A);
+ShortString lsGetNext(LongString A, pf::Here where = pf::Here::current());
 
 // The module's start-up step (lsStartUp), registered by every program that includes this header.
 // (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:

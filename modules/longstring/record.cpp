@@ -22,7 +22,7 @@ bool lsInit(LongString& H, std::uint16_t Cap, pf::CallSite where) {
     return true;
 }
 
-void lsDispose(LongString& H) { pf::heapFree(H); }
+void lsDispose(LongString& H, pf::CallSite where) { pf::heapFree(H, where); }
 
 std::uint16_t lsLength(LongString A) { return A->length; }
 
@@ -40,8 +40,8 @@ void lsStr2LongString(ShortString S, LongString A) {
     A->length = n;
 }
 
-LongString lsStr2LongStringF(ShortString S) {
-    LongString t = lsi::takeTemp(S.len);
+LongString lsStr2LongStringF(ShortString S, pf::CallSite where) {
+    LongString t = lsi::takeTemp(S.len, where);
     lsStr2LongString(S, t);
     return t;
 }
@@ -64,16 +64,16 @@ lsCompResult lsComp(LongString A, LongString B) {
 
 namespace lsi {
 
-LongString scratchCopy(LongString A, std::uint16_t Cap) {
+LongString scratchCopy(LongString A, std::uint16_t Cap, pf::CallSite where) {
     LongString w = nullptr;
-    lsInit(w, Cap);
+    lsInit(w, Cap, where);
     lsTransfer(A, w);
     return w;
 }
 
-LongString scratchStr(ShortString S, std::uint16_t Cap) {
+LongString scratchStr(ShortString S, std::uint16_t Cap, pf::CallSite where) {
     LongString w = nullptr;
-    lsInit(w, Cap);
+    lsInit(w, Cap, where);
     lsStr2LongString(S, w);
     return w;
 }

@@ -11,16 +11,16 @@ namespace {
 // work copy and, once an occurrence is found, the piece record; the pieces
 // themselves go straight from the work copy to D, cut at D's capacity, which
 // gives D what copying each through the piece record would.
-void replaceAll(LongString A, LongString P, LongString N, LongString D, bool ignoreCase) {
-    LongString work = lsi::scratchCopy(A, A->length);
+void replaceAll(LongString A, LongString P, LongString N, LongString D, bool ignoreCase, pf::CallSite where) {
+    LongString work = lsi::scratchCopy(A, A->length, where);
     std::ptrdiff_t at = lsi::find(P, work, 0, ignoreCase);
     if (at < 0) {
         lsTransfer(work, D);
-        lsDispose(work);
+        lsDispose(work, where);
         return;
     }
     LongString piece = nullptr;
-    lsInit(piece, A->length);
+    lsInit(piece, A->length, where);
     D->length = 0;
     std::size_t from = 0;  // the front of the work copy consumed so far
     while (at >= 0) {
@@ -30,8 +30,8 @@ void replaceAll(LongString A, LongString P, LongString N, LongString D, bool ign
         at = lsi::find(P, work, from, ignoreCase);
     }
     lsi::append(D, work->chars() + from, work->length - from);
-    lsDispose(piece);
-    lsDispose(work);
+    lsDispose(piece, where);
+    lsDispose(work, where);
 }
 
 // The size of the whole result, so that a function form's temporary is exact.
@@ -41,52 +41,65 @@ std::uint32_t resultSize(LongString A, LongString P, LongString N, bool ignoreCa
     return static_cast<std::uint32_t>(size);  // never below 0: the occurrences lie inside A
 }
 
-LongString replaceAllF(LongString A, LongString P, LongString N, bool ignoreCase) {
-    return lsi::intoTemp(resultSize(A, P, N, ignoreCase), [&](LongString t) { replaceAll(A, P, N, t, ignoreCase); });
+LongString replaceAllF(LongString A, LongString P, LongString N, bool ignoreCase, pf::CallSite where) {
+    return lsi::intoTemp(resultSize(A, P, N, ignoreCase), where,
+                         [&](LongString t) { replaceAll(A, P, N, t, ignoreCase, where); });
 }
 
 // The ShortString forms: the pattern and the replacement as scratch records of their own lengths.
 template <class Fn>
-auto withScratch(ShortString S1, ShortString S2, Fn fn) {
-    LongString p = lsi::scratchStr(S1);
-    LongString n = lsi::scratchStr(S2);
+auto withScratch(ShortString S1, ShortString S2, pf::CallSite where, Fn fn) {
+    LongString p = lsi::scratchStr(S1, where);
+    LongString n = lsi::scratchStr(S2, where);
     auto r = fn(p, n);
-    lsDispose(n);
-    lsDispose(p);
+    lsDispose(n, where);
+    lsDispose(p, where);
     return r;
 }
 
 }  // namespace
 
-void lsRepAll(LongString A, LongString P, LongString N, LongString B) { replaceAll(A, P, N, B, false); }
-LongString lsRepAllF(LongString A, LongString P, LongString N) { return replaceAllF(A, P, N, false); }
-void lsRepAllUC(LongString A, LongString P, LongString N, LongString B) { replaceAll(A, P, N, B, true); }
-LongString lsRepAllUCF(LongString A, LongString P, LongString N) { return replaceAllF(A, P, N, true); }
-
-void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B) {
-    withScratch(S1, S2, [&](LongString p, LongString n) { return lsRepAll(A, p, n, B), 0; });
+void lsRepAll(LongString A, LongString P, LongString N, LongString B, pf::CallSite where) {
+    replaceAll(A, P, N, B, false, where);
 }
-LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2) {
-    return withScratch(S1, S2, [&](LongString p, LongString n) { return lsRepAllF(A, p, n); });
+LongString lsRepAllF(LongString A, LongString P, LongString N, pf::CallSite where) {
+    return replaceAllF(A, P, N, false, where);
 }
-void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B) {
-    withScratch(S1, S2, [&](LongString p, LongString n) { return lsRepAllUC(A, p, n, B), 0; });
+void lsRepAllUC(LongString A, LongString P, LongString N, LongString B, pf::CallSite where) {
+    replaceAll(A, P, N, B, true, where);
 }
-LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2) {
-    return withScratch(S1, S2, [&](LongString p, LongString n) { return lsRepAllUCF(A, p, n); });
+LongString lsRepAllUCF(LongString A, LongString P, LongString N, pf::CallSite where) {
+    return replaceAllF(A, P, N, true, where);
 }
 
-void lsDelAll(LongString A, LongString P, LongString B) { replaceAll(A, P, nullptr, B, false); }
-LongString lsDelAllF(LongString A, LongString P) { return replaceAllF(A, P, nullptr, false); }
-
-void lsDelAllStr(LongString A, ShortString S, LongString B) {
-    LongString p = lsi::scratchStr(S);
-    lsDelAll(A, p, B);
-    lsDispose(p);
+void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B, pf::CallSite where) {
+    withScratch(S1, S2, where, [&](LongString p, LongString n) { return lsRepAll(A, p, n, B, where), 0; });
 }
-LongString lsDelAllStrF(LongString A, ShortString S) {
-    LongString p = lsi::scratchStr(S);
-    LongString t = lsDelAllF(A, p);
-    lsDispose(p);
+LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2, pf::CallSite where) {
+    return withScratch(S1, S2, where, [&](LongString p, LongString n) { return lsRepAllF(A, p, n, where); });
+}
+void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B, pf::CallSite where) {
+    withScratch(S1, S2, where, [&](LongString p, LongString n) { return lsRepAllUC(A, p, n, B, where), 0; });
+}
+LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2, pf::CallSite where) {
+    return withScratch(S1, S2, where, [&](LongString p, LongString n) { return lsRepAllUCF(A, p, n, where); });
+}
+
+void lsDelAll(LongString A, LongString P, LongString B, pf::CallSite where) {
+    replaceAll(A, P, nullptr, B, false, where);
+}
+LongString lsDelAllF(LongString A, LongString P, pf::CallSite where) {
+    return replaceAllF(A, P, nullptr, false, where);
+}
+
+void lsDelAllStr(LongString A, ShortString S, LongString B, pf::CallSite where) {
+    LongString p = lsi::scratchStr(S, where);
+    lsDelAll(A, p, B, where);
+    lsDispose(p, where);
+}
+LongString lsDelAllStrF(LongString A, ShortString S, pf::CallSite where) {
+    LongString p = lsi::scratchStr(S, where);
+    LongString t = lsDelAllF(A, p, where);
+    lsDispose(p, where);
     return t;
 }

@@ -41,7 +41,7 @@ int lsRingPosition() { return position; }
 
 namespace lsi {
 
-LongString takeTemp(std::uint32_t L) {
+LongString takeTemp(std::uint32_t L, pf::CallSite where) {
     std::uint16_t saved = allocError;
     allocError = 251;
     // The start-up step has lowered the size to at most 100; the bound keeps the
@@ -49,8 +49,8 @@ LongString takeTemp(std::uint32_t L) {
     int size = std::min<int>(ringSize, MaxRingSize);
     position = static_cast<std::int8_t>((position + 1) % size);
     LongString& slot = slots[position];
-    lsDispose(slot);
-    if (L <= lsMaxLength) lsInit(slot, static_cast<std::uint16_t>(L));
+    lsDispose(slot, where);
+    if (L <= lsMaxLength) lsInit(slot, static_cast<std::uint16_t>(L), where);
     allocError = saved;
     return slot;
 }

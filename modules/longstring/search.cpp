@@ -16,10 +16,10 @@ std::uint16_t count(LongString A, LongString P, bool ignoreCase) {
 
 // The ShortString forms search with a scratch record of the pattern.
 template <class Fn>
-std::uint16_t withScratch(ShortString S, Fn fn) {
-    LongString p = lsi::scratchStr(S);
+std::uint16_t withScratch(ShortString S, pf::CallSite where, Fn fn) {
+    LongString p = lsi::scratchStr(S, where);
     std::uint16_t r = fn(p);
-    lsDispose(p);
+    lsDispose(p, where);
     return r;
 }
 
@@ -27,15 +27,15 @@ std::uint16_t withScratch(ShortString S, Fn fn) {
 
 std::uint16_t lsPos(LongString P, LongString A) { return position(P, A, false); }
 std::uint16_t lsPosUC(LongString P, LongString A) { return position(P, A, true); }
-std::uint16_t lsPosStr(ShortString S, LongString A) {
-    return withScratch(S, [A](LongString p) { return lsPos(p, A); });
+std::uint16_t lsPosStr(ShortString S, LongString A, pf::CallSite where) {
+    return withScratch(S, where, [A](LongString p) { return lsPos(p, A); });
 }
-std::uint16_t lsPosStrUC(ShortString S, LongString A) {
-    return withScratch(S, [A](LongString p) { return lsPosUC(p, A); });
+std::uint16_t lsPosStrUC(ShortString S, LongString A, pf::CallSite where) {
+    return withScratch(S, where, [A](LongString p) { return lsPosUC(p, A); });
 }
 
 std::uint16_t lsCount(LongString A, LongString P) { return count(A, P, false); }
 std::uint16_t lsCountUC(LongString A, LongString P) { return count(A, P, true); }
-std::uint16_t lsCountStr(LongString A, ShortString S) {
-    return withScratch(S, [A](LongString p) { return lsCount(A, p); });
+std::uint16_t lsCountStr(LongString A, ShortString S, pf::CallSite where) {
+    return withScratch(S, where, [A](LongString p) { return lsCount(A, p); });
 }

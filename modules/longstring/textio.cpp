@@ -29,9 +29,9 @@ bool latch(pf::CallSite where) {
 // Appends one chunk of a line. A chunk that would take A past 65517 characters
 // is cut at A's capacity like any other, so the text read stays one unbroken
 // start of the line.
-void appendChunk(LongString A, const ShortString& s) {
+void appendChunk(LongString A, const ShortString& s, pf::CallSite where) {
     if (A->length + s.len <= lsMaxLength)
-        lsConcatStr(A, s, A);
+        lsConcatStr(A, s, A, where);
     else
         lsi::append(A, s.ch, s.len);
 }
@@ -57,7 +57,7 @@ void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     while (!pf::Eoln(F) && A->length < A->capacity) {
         ShortString s = pf::ReadStr(F);
         if (!latch(where)) return;  // A keeps what was read; the rest of the line stays
-        appendChunk(A, s);
+        appendChunk(A, s, where);
     }
     pf::ReadLn(F);
     latch(where);
@@ -66,13 +66,13 @@ void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where) {
 void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;
-    LongString w = lsi::scratchCopy(A, A->length);
+    LongString w = lsi::scratchCopy(A, A->length, where);
     for (std::uint16_t n = A->length / kChunk; n > 0; --n) {
         pf::Write(F, w->view().substr(0, kChunk));
         latch(where);
         pf::Flush(F);
         if (!latch(where)) {
-            lsDispose(w);
+            lsDispose(w, where);
             return;
         }
         lsDelete(w, 1, kChunk, w);
@@ -81,5 +81,5 @@ void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     latch(where);
     pf::Flush(F);
     latch(where);
-    lsDispose(w);
+    lsDispose(w, where);
 }

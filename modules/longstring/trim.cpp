@@ -34,32 +34,40 @@ void trimTrail(LongString A, LongString B, Trimmed trimmed) {
 // The tail goes first (through a temporary), so a text made only of trimmed
 // characters ends up empty.
 template <class Trimmed>
-void trimBoth(LongString A, LongString B, Trimmed trimmed) {
-    LongString copy = lsi::scratchCopy(A, A->length);
-    LongString t = lsi::takeTemp(copy->length);
+void trimBoth(LongString A, LongString B, Trimmed trimmed, pf::CallSite where) {
+    LongString copy = lsi::scratchCopy(A, A->length, where);
+    LongString t = lsi::takeTemp(copy->length, where);
     trimTrail(copy, t, trimmed);
     trimLead(t, B, trimmed);
-    lsDispose(copy);
+    lsDispose(copy, where);
 }
 
 }  // namespace
 
 void lsTrimLead(LongString A, LongString B) { trimLead(A, B, Blanks{}); }
 void lsTrimTrail(LongString A, LongString B) { trimTrail(A, B, Blanks{}); }
-void lsTrim(LongString A, LongString B) { trimBoth(A, B, Blanks{}); }
-LongString lsTrimLeadF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrimLead(A, t); }); }
-LongString lsTrimTrailF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrimTrail(A, t); }); }
-LongString lsTrimF(LongString A) { return lsi::intoTemp(A->length, [A](LongString t) { lsTrim(A, t); }); }
+void lsTrim(LongString A, LongString B, pf::CallSite where) { trimBoth(A, B, Blanks{}, where); }
+LongString lsTrimLeadF(LongString A, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [A](LongString t) { lsTrimLead(A, t); });
+}
+LongString lsTrimTrailF(LongString A, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [A](LongString t) { lsTrimTrail(A, t); });
+}
+LongString lsTrimF(LongString A, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [&](LongString t) { lsTrim(A, t, where); });
+}
 
 void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B) { trimLead(A, B, Members{CS}); }
 void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B) { trimTrail(A, B, Members{CS}); }
-void lsTrimSet(LongString A, const CharSet& CS, LongString B) { trimBoth(A, B, Members{CS}); }
-LongString lsTrimLeadSetF(LongString A, const CharSet& CS) {
-    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimLeadSet(A, CS, t); });
+void lsTrimSet(LongString A, const CharSet& CS, LongString B, pf::CallSite where) {
+    trimBoth(A, B, Members{CS}, where);
 }
-LongString lsTrimTrailSetF(LongString A, const CharSet& CS) {
-    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimTrailSet(A, CS, t); });
+LongString lsTrimLeadSetF(LongString A, const CharSet& CS, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [&](LongString t) { lsTrimLeadSet(A, CS, t); });
 }
-LongString lsTrimSetF(LongString A, const CharSet& CS) {
-    return lsi::intoTemp(A->length, [&](LongString t) { lsTrimSet(A, CS, t); });
+LongString lsTrimTrailSetF(LongString A, const CharSet& CS, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [&](LongString t) { lsTrimTrailSet(A, CS, t); });
+}
+LongString lsTrimSetF(LongString A, const CharSet& CS, pf::CallSite where) {
+    return lsi::intoTemp(A->length, where, [&](LongString t) { lsTrimSet(A, CS, t, where); });
 }

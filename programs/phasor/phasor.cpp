@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     pf::startUp(argc, argv);
     pf::openReportOutput(Out);
     ComplexPtr A = newComplex(), B = newComplex(), C = newComplex(), D = newComplex();
+    ComplexPtr recordC = C;  // C itself is pointed at a ring record by the coordinate section
     *A = {5, 12};
 
     sectionBasics(A, B, C, D);
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
     sectionCoordinates(A, B, C);
     sectionPower(A, B);
 
+    // The record C was abandoned for a ring record; the four records the
+    // program made go back to the heap at the end.
+    pf::heapFree(A), pf::heapFree(B), pf::heapFree(recordC), pf::heapFree(D);
     pf::Close(Out);
     return 0;
 }

@@ -10,6 +10,15 @@
 
 Expected files: compare_text(actual, path) reports the first differing line;
 with TEXTMODES_UPDATE_EXPECTED=1 in the environment it writes the file instead.
+
+A test that cannot run fails: a program that is not built, a missing program
+folder, tmux missing. Only with TEXTMODES_ALLOW_SKIP=1 in the environment (for
+a developer's machine without tmux) does a test that cannot run count as
+skipped; ./check and CI never set it. Every skip, however it is raised, is
+reported as a failure otherwise.
+
+Leak detection is on for every program run (ASAN_OPTIONS detect_leaks=1), with
+the suppressions of tests/harness/lsan.supp, each with its reason.
 """
 import atexit
 import os
@@ -24,14 +33,39 @@ import time
 import unittest
 
 BIN = os.environ.get("TEXTMODES_BIN", "")
+ALLOW_SKIP = os.environ.get("TEXTMODES_ALLOW_SKIP") == "1"
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+class CannotRun(AssertionError):
+    """A test that cannot run here: a failure unless skipping was asked for."""
+
+
+def cannot_run(reason):
+    if ALLOW_SKIP:
+        raise unittest.SkipTest(reason)
+    raise CannotRun(f"{reason} (the test cannot run; TEXTMODES_ALLOW_SKIP=1 skips it instead)")
+
+
+def _skip_is_a_failure(result, test, reason):
+    err = CannotRun(f"skipped: {reason} (a test that cannot run fails; TEXTMODES_ALLOW_SKIP=1 allows skips)")
+    result.addFailure(test, (CannotRun, err, None))
+
+
+if not ALLOW_SKIP:
+    # However a skip is raised (skipTest, a decorator, SkipTest), it counts as a failure.
+    unittest.TestResult.addSkip = _skip_is_a_failure
+    unittest.TextTestResult.addSkip = _skip_is_a_failure
 SOURCE = os.environ.get("TEXTMODES_SOURCE", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 SANITIZE = os.environ.get("TEXTMODES_SANITIZE", "0") in ("1", "ON", "TRUE", "true")
 
 
 def program(name):
+    if not BIN or not os.path.isdir(BIN):
+        raise CannotRun(f"the folder of built programs ({BIN!r}, TEXTMODES_BIN) does not exist")
     path = os.path.join(BIN, name)
-    if not os.path.exists(path):
-        raise unittest.SkipTest(f"{name} is not built")
+    if not os.access(path, os.X_OK):
+        raise CannotRun(f"{name} is not built in {BIN}")
     return path
 
 
@@ -39,7 +73,8 @@ def base_env(extra=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("TEXTMODES_")}
     env["LANG"] = "C.UTF-8"
     env.pop("LPT1", None)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0"
+    env["LSAN_OPTIONS"] = f"suppressions={LSAN_SUPPRESSIONS}:print_suppressions=0"
     if extra:
         env.update(extra)
     return env
@@ -210,6 +245,52 @@ class Pty:
     def send(self, data):
         os.write(self.fd, data.encode("utf-8") if isinstance(data, str) else data)
 
+    def raw(self):
+        """Whether the program has put the terminal in its raw mode (no line
+        editing, no echo, Ctrl-C a key instead of a signal)."""
+        import termios
+        return termios.tcgetattr(self.fd)[3] & (termios.ICANON | termios.ECHO | termios.ISIG) == 0
+
+    def wait_until(self, condition, what, timeout=10):
+        """Reads output until condition() holds (a poll of the state waited for)."""
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; output so far:\n{self.text[-2000:]}")
+            self._read(0.01)
+
+    def wait_raw(self, timeout=10):
+        self.wait_until(self.raw, "the terminal's raw mode", timeout)
+
+    def wait_cooked(self, timeout=10):
+        self.wait_until(lambda: not self.raw(), "the terminal given back", timeout)
+
+    def reads(self):
+        """How many read calls the program has completed so far."""
+        with open(f"/proc/{self.pid}/io") as f:
+            return int(next(line for line in f if line.startswith("syscr:")).split()[1])
+
+    def wait_read_again(self, reads_before, timeout=10):
+        """Waits until the program has completed a read since reads_before was
+        taken and sits in a plain read again: what was sent has been taken in,
+        and any wait for the rest of a key (a poll) is over."""
+        def again():
+            try:
+                with open(f"/proc/{self.pid}/syscall") as f:
+                    fields = f.read().split()
+                return (self.reads() > reads_before and process_state(self.pid) == "S" and
+                        _waits_without_time_limit(fields))
+            except (OSError, IndexError, StopIteration, ValueError):
+                return False
+        self.wait_until(again, "the program to read its next key", timeout)
+
+    def wait_for_input(self, timeout=10):
+        """Waits until the program, in raw mode, sits in a read or poll of its
+        terminal, then takes in everything it wrote before."""
+        self.wait_until(lambda: self.raw() and waiting_for_input(self.pid), "the program to wait for a key", timeout)
+        while self._read(0):
+            pass
+
     def key(self, *names, pause=0.1):
         for n in names:
             self.send(KEYS.get(n, n))
@@ -253,7 +334,7 @@ class Tmux:
     def __init__(self, name, args=(), folder=None, files=None, env=None, cols=80, rows=25,
                  term="tmux-256color", before=None):
         if shutil.which("tmux") is None:
-            raise unittest.SkipTest("tmux is not installed")
+            cannot_run("tmux is not installed (or not on PATH)")
         exe = program(name)
         self.folder = folder or scratch_folder(name, files)
         self.socket = f"textmodes-{os.getpid()}-{time.time_ns()}"
@@ -335,6 +416,41 @@ def wait_until(condition, timeout=10, what="a condition"):
         if time.time() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.05)
+
+
+# System calls in which a process waits for input (read, poll, select and
+# their kin), by the numbers of this machine's architecture.
+_WAITING_CALLS = {
+    "x86_64": {0, 7, 23, 232, 270, 271, 281},  # read poll select epoll_wait pselect6 ppoll epoll_pwait
+    "aarch64": {63, 72, 73, 22},               # read pselect6 ppoll epoll_pwait
+}
+
+
+def _waits_without_time_limit(fields):
+    """Whether the system call in /proc/PID/syscall's fields waits for input with
+    no time limit: a read, a poll with timeout -1, a ppoll with no timespec."""
+    import platform
+    arch = platform.machine()
+    call = int(fields[0])
+    if call == {"x86_64": 0, "aarch64": 63}.get(arch):
+        return True
+    if arch == "x86_64" and call == 7:  # poll(fds, n, timeout)
+        return int(fields[3], 16) in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+    return call == {"x86_64": 271, "aarch64": 73}.get(arch) and int(fields[3], 16) == 0  # ppoll(fds, n, tmo)
+
+
+def waiting_for_input(pid):
+    """Whether the process is asleep in a read or a poll: it has written what it
+    had to write and waits for input (a key)."""
+    import platform
+    try:
+        if process_state(pid) != "S":
+            return False
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return call.isdigit() and int(call) in _WAITING_CALLS.get(platform.machine(), set())
 
 
 def process_state(pid):

@@ -1,11 +1,14 @@
 // A small program for the platform tests: each mode drives one platform path
 // the way a program does, and prints what it got on standard output.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "platform/numtext.h"
 #include "platform/os.h"
 #include "platform/runtime.h"
@@ -19,6 +22,16 @@ void say(std::string_view s) {
     pf::WriteLn(out, s);
     pf::Flush(out);
 }
+
+// An exit step that says so and then waits to be signalled.
+void waitingExitStep() {
+    static const char text[] = "in the exit step\n";
+    ssize_t ignored = ::write(1, text, sizeof text - 1);
+    (void)ignored;
+    for (;;) ::pause();
+}
+
+void* volatile forgotten = nullptr;
 
 }  // namespace
 
@@ -55,6 +68,15 @@ int main(int argc, char** argv) {
     } else if (mode == "console") {
         pf::conWriteLn("to the console: \xAF\xCD\xF8");
         say(pf::boolStr(pf::isConsole(1)).view());
+    } else if (mode == "exitstep") {  // raw mode on, then an exit step that waits to be signalled
+        pf::conWrite("ready\xAF ");
+        pf::conReadKey();
+        pf::onExit(waitingExitStep);
+        say("ending");
+    } else if (mode == "leak") {  // a block allocated and forgotten
+        forgotten = pf::heapAlloc(100);
+        forgotten = nullptr;
+        say("forgotten");
     } else if (mode == "wait") {  // raw mode on, then wait to be signalled
         pf::conWrite("ready\xAF ");
         pf::conReadKey();

@@ -98,10 +98,8 @@ class Console(unittest.TestCase):
             p.expect(re.escape(PAUSE))
             self.assertEqual(p.text.replace("\r\n", "\n"), INTRO + PAUSE)
             for n in range(1, PAUSES + 1):
-                deadline = time.time() + 20
-                while self.prompts(p) < n and time.time() < deadline:
-                    p.settle(quiet=0.05)
-                p.settle(quiet=0.15)
+                p.wait_until(lambda: self.prompts(p) >= n, f"pause {n}", timeout=20)
+                p.wait_for_input()  # and everything it wrote before waiting taken in
                 self.assertEqual(self.prompts(p), n, "the program went on without a key")
                 self.assertTrue(p.text.endswith(PAUSE), "nothing is written while a pause waits")
                 p.key("Up" if n % 2 else " ", pause=0)  # any key, an extended one as well

@@ -270,7 +270,7 @@ class WeaverOnATerminal(unittest.TestCase):
     def answer(self, p, pauses):
         for i in range(pauses):
             p.expect(r"(?:%s.*?){%d}" % (re.escape(PAUSE), i + 1), timeout=30)
-            p.settle(quiet=0.3 if i == 0 else 0.05)
+            p.wait_for_input()
             p.key("x", pause=0)
 
     def test_batch_name_taken_by_the_users_own(self):
@@ -314,7 +314,7 @@ class WeaverOnATerminal(unittest.TestCase):
                         self.answer(p, pause - 1)
                         p.expect(r"(?:%s.*?){%d}" % (re.escape(PAUSE), pause), timeout=30)
                         if pause == 1:
-                            p.settle(quiet=0.3)  # the first key read sets the terminal up
+                            p.wait_for_input()
                         if pause <= 2:  # the scratch copy is made before the first pause, removed after the second
                             self.assertIn(SCRATCH, os.listdir(folder))
                         end(p)

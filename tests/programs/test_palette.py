@@ -169,7 +169,7 @@ class PaletteInTmux(unittest.TestCase):
         with Session(term) as s:
             s.answer_dialogue()
             s.wait_for("Color Panel")
-            time.sleep(0.3)
+            wait_until(lambda: tmux_raw(s.t) and panel_shows(s.cells(), 27, 4, 0x00), what="the panel")
             self.assertTrue(s.t.alternate_on())
             self.assertFalse(s.t.cursor()[2], "the text cursor is hidden while the panel runs")
             cells = s.cells()
@@ -177,7 +177,7 @@ class PaletteInTmux(unittest.TestCase):
             self.check_panel(cells, 27, 4, 0x00)
 
             s.t.keys("Down", "Right")
-            time.sleep(0.3)
+            wait_until(lambda: panel_shows(s.cells(), 27, 4, 0x11), what="the brackets on 0x11")
             self.check_panel(s.cells(), 27, 4, 0x11)
             s.t.keys("Enter")
             s.wait_for("Written in BlueOnBlue")
@@ -193,18 +193,18 @@ class PaletteInTmux(unittest.TestCase):
             self.check_panel(cells, 27, 4, 0x11)   # the panel stays, with its brackets
 
             s.t.keys("Enter")                      # yes: the next panel starts on the cell picked
-            time.sleep(0.4)
-            cells = s.cells()
+            cells = wait_until(lambda: (lambda c: text_of(c, 24, 33, 16) == " " * 16 and c)(s.cells()),
+                               what="the question blanked out")
             self.assertEqual(text_of(cells, 24, 33, 16), " " * 16, "the question blanked out")
             s.t.keys("Up", "IC")
             s.wait_for("Re-written in BlueOnBlue")
             self.assertEqual(attr_at(s.cells(), 22, 1), 0x11)
             s.t.keys("Enter")
-            time.sleep(0.4)
+            wait_until(lambda: text_of(s.cells(), 24, 33, 7) != "Again? ", what="the question blanked out")
             s.t.keys("Escape")
             s.wait_for("Again?")
-            time.sleep(0.2)
-            cells = s.cells()
+            cells = wait_until(lambda: (lambda c: text_of(c, 22, 1, 80).strip() == "Written in" and c)(s.cells()),
+                               what="the message of Esc")
             self.assertEqual(text_of(cells, 22, 1, 80).strip(), "Written in")
             self.assertEqual(attr_at(cells, 22, 1), 254, "Esc's result used as the attribute")
             s.t.literal("y")
@@ -248,7 +248,7 @@ class PaletteInTmux(unittest.TestCase):
             # An answer is the number it begins with: the rest of its line is discarded.
             s.answer_dialogue(row=" 3 rows down", col="+200 columns across", erase_panel="t", wrap="f")
             s.wait_for("Color Panel")
-            time.sleep(0.3)
+            wait_until(lambda: tmux_raw(s.t) and panel_shows(s.cells(), 55, 3, 0x00), what="the panel")
             self.check_panel(s.cells(), 55, 3, 0x00)
             s.t.keys("Up", "Left", "Right", "Enter")   # no wrapping: up and left stay put
             s.wait_for("Written in BlackOnBlue")
@@ -273,7 +273,7 @@ class PaletteInTmux(unittest.TestCase):
             self.assertEqual(text_of(cells, 3, 33, 7), "Again? ")
             self.check_panel(cells, 1, 4, 0x20)
             s.t.keys("Enter")
-            time.sleep(0.4)
+            wait_until(lambda: text_of(s.cells(), 3, 33, 7) != "Again? ", what="the question blanked out")
             s.t.keys("S-F1")
             s.wait_for(re.compile(r"Written in *\n"))
             self.assertEqual(attr_at(s.cells(), 1, 1), 253, "F1's result used as the attribute")
@@ -284,7 +284,7 @@ class PaletteInTmux(unittest.TestCase):
                 with Session(term) as s:
                     s.answer_dialogue()
                     s.wait_for("Color Panel")
-                    time.sleep(0.3)
+                    wait_until(lambda: tmux_raw(s.t) and panel_shows(s.cells(), 27, 4, 0x00), what="the panel")
                     os.kill(s.pid(), sig)
                     self.assertEqual(s.exit_code(), 128 + sig)
                     self.assertFalse(s.t.alternate_on())
@@ -302,7 +302,7 @@ class PaletteInTmux(unittest.TestCase):
                 s.wait_for(prompt)
                 s.t.literal(answer)
             s.wait_for("Color Panel")
-            time.sleep(0.3)
+            wait_until(lambda: tmux_raw(s.t) and panel_shows(s.cells(), 1, 1, 0x00), what="the panel")
             self.check_panel(s.cells(), 1, 1, 0x00)
             s.t.keys("Escape")
             s.wait_for("Again?")
@@ -490,18 +490,18 @@ class RedrawInPty(unittest.TestCase):
                 p.expect(re.escape(prompt))
                 p.send(answer)
             p.expect("\u2558\u2550+\u255b")   # the panel's bottom frame line: the panel is drawn
-            p.settle()
+            p.wait_for_input()
             self.assertIn("\x1b[?1049h", p.text)
             start = len(p.output)
             p.key("Down")
-            p.settle()
+            p.wait_for_input()
             moved = p.output[start:].decode()
             # " X " back on the first cell, "[X]" on the one below: two short writes.
             self.assertEqual(re.sub(r"\x1b\[[0-9;]*[A-Za-z]", "", moved), " X [X]")
             self.assertLess(len(moved), 60)
             start = len(p.output)
             p.key("Enter")
-            p.settle()
+            p.wait_for_input()
             picked = p.output[start:].decode()
             # The panel is erased and its picture put back before the next key is
             # read: on the terminal nothing of it changes.
@@ -527,10 +527,12 @@ class KeysInTmux(unittest.TestCase):
                     s.wait_for("ready")
                     for k, _ in self.KEYS:
                         s.t.keys(k, pause=0.05)
-                    s.t.keys("Escape", pause=0.3)        # Esc alone
+                    s.t.keys("Escape", pause=0)          # Esc alone
+                    s.wait_for(re.compile(r"6800\n011B\n"))
                     s.t.keys("Escape", "a")              # Esc, then a key at once: two keys
+                    s.wait_for(re.compile(r"1E61\n"))
                     s.t._tmux("send-keys", "-t", "t", "Escape", "b")   # in one write
-                    time.sleep(0.3)
+                    s.wait_for(re.compile(r"3062\n"))
                     s.t.literal("q")
                     self.assertEqual(s.exit_code(), 0)
                     lines = s.whole_text().split("\n")

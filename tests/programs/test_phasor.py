@@ -44,7 +44,7 @@ class OnTheConsole(unittest.TestCase):
         try:
             for last_line, next_heading in SECTION_ENDS:
                 p.expect(re.escape(last_line) + r"\r\n" + re.escape(PAUSE))
-                p.settle(quiet=0.3)
+                p.wait_for_input()
                 self.assertNotIn(next_heading, p.text, "the program waits for the key")
                 p.key("Left")  # an extended key is one key
             self.assertEqual(p.wait(), 0)

@@ -3,20 +3,19 @@ import os
 import re
 import signal
 import subprocess
-import time
 import unittest
 
-from harness import Pty, base_env, program, run_program, run_without_stdout
+from harness import SANITIZE, Pty, base_env, program, run_program, run_without_stdout
 
 
 def codes(text):
     return text.split("» ", 1)[-1].split()
 
 
-def ready(p):
-    """Waits for the probe's first prompt, then for it to be reading keys in raw mode."""
-    p.expect("keys» ")
-    time.sleep(0.2)
+def ready(p, prompt="keys» "):
+    """Waits for the probe's prompt, then for it to be reading keys in raw mode."""
+    p.expect(prompt)
+    p.wait_raw()
 
 
 class FatalError(unittest.TestCase):
@@ -37,6 +36,17 @@ class FatalError(unittest.TestCase):
         self.assertEqual(run.text, "[ tail café Γé¼]\n")  # the bytes of € each shown as its code
         run = run_program("platform_probe", ["tail"] + ["x" * 50] * 4)
         self.assertEqual(len(run.text.strip()[1:-1]), 127)
+
+
+class Leaks(unittest.TestCase):
+    def test_a_forgotten_block_fails_the_sanitized_run(self):
+        run = run_program("platform_probe", ["leak"])
+        self.assertEqual(run.text, "forgotten\n")
+        if SANITIZE:  # the harness runs every program with leak detection on
+            self.assertNotEqual(run.rc, 0)
+            self.assertIn(b"LeakSanitizer: detected memory leaks", run.stderr)
+        else:
+            self.assertEqual(run.rc, 0)
 
 
 class RedirectedInput(unittest.TestCase):
@@ -61,17 +71,18 @@ class RedirectedInput(unittest.TestCase):
 
 
 class Terminal(unittest.TestCase):
-    def test_partial_escape_sequence_is_esc_then_keys(self):
+    def test_partial_escape_sequence_is_one_ignored_key(self):
         p = Pty("platform_probe", ["keys"])
         try:
             ready(p)
-            p.send(b"\x1b[")  # cut off: after the wait it is Esc, and [ is a key of its own
-            time.sleep(0.3)
+            reads = p.reads()
+            p.send(b"\x1b[")  # cut off: after the wait it is one ignored key
+            p.wait_read_again(reads)  # taken in, the wait over, the next key awaited
             p.send(b"\x1b")
-            time.sleep(0.3)
+            p.expect(r"» \s*011B\s")
             p.send(b"\x1b[1;5Pq")
             self.assertEqual(p.wait(), 0)
-            self.assertEqual(codes(p.text), ["011B", "1A5B", "011B", "5E00", "1071"])
+            self.assertEqual(codes(p.text), ["011B", "5E00", "1071"])
         finally:
             p.close()
 
@@ -89,8 +100,7 @@ class Terminal(unittest.TestCase):
     def test_line_editing_echo_and_utf8(self):
         p = Pty("platform_probe", ["line"])
         try:
-            p.expect("Say » ")
-            time.sleep(0.2)
+            ready(p, "Say » ")
             p.send("abx\x7fé\r")
             p.expect(r"\[abé\]")
             self.assertIn("abx\b \bé", p.text)  # echoed, with the Backspace rubbed out
@@ -100,8 +110,9 @@ class Terminal(unittest.TestCase):
             p.close()
 
 
-def stty_after(args, keys, signal_after=None):
-    """Runs the probe under a shell in a pseudo-terminal; returns (probe status, stty -a afterwards)."""
+def stty_after(args, keys, signal_after=None, signal_when=None):
+    """Runs the probe under a shell in a pseudo-terminal; returns (probe status, stty -a afterwards).
+    With signal_when, the keys are sent first and the signal once that text has appeared."""
     exe = program("platform_probe")
     p = Pty.__new__(Pty)
     import pty as ptymod
@@ -111,6 +122,11 @@ def stty_after(args, keys, signal_after=None):
     p.pid, p.fd, p.output, p.rc, p.folder = pid, fd, b"", None, None
     try:
         p.expect("ready» " if signal_after else "» ")
+        p.wait_raw()  # before it, Ctrl-C would be the terminal's own signal to the shell as well
+        if signal_when:
+            p.send(keys)
+            p.expect(signal_when)
+            assert p.raw(), "the terminal is still the program's"
         if signal_after:
             out = subprocess.run(["pgrep", "-f", f"{exe} {args}"], capture_output=True, text=True).stdout.split()
             for pid_text in out:
@@ -140,6 +156,12 @@ class TerminalRestored(unittest.TestCase):
         status, stty = stty_after("int", b"nope\r")
         self.assertEqual(status, 106)
         self.assertCooked(stty)
+
+    def test_after_a_signal_during_an_exit_step(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            status, stty = stty_after("exitstep", b"x", signal_after=sig, signal_when="in the exit step")
+            self.assertEqual(status, 128 + sig)  # the signal's own end: the step is not waited for
+            self.assertCooked(stty)
 
     def test_after_sigterm_in_raw_mode(self):
         status, stty = stty_after("wait", b"", signal_after=signal.SIGTERM)

@@ -105,7 +105,7 @@ class InATerminal(unittest.TestCase):
         p = Pty("sigil", folder=folder)
         try:
             p.expect(r"\(Y/n\)\? \u00bb $")
-            p.settle(0.1)
+            p.wait_for_input()
             before = p.text.replace("\r\n", "\n")
             p.send(key)
             rc = p.wait()

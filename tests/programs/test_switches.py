@@ -72,7 +72,7 @@ class Terminal(unittest.TestCase):
         p = Pty("switches", ["-a=5", "/b:xyz"])
         try:
             p.expect(r"Name = -a.*" + PAUSE.replace(".", r"\."))
-            p.settle()
+            p.wait_for_input()
             self.assertNotIn("Name = b", p.text, "waits for a key")
             p.key("x")
             p.expect(r"Name = b.*" + PAUSE.replace(".", r"\."))
@@ -88,7 +88,7 @@ class Terminal(unittest.TestCase):
         try:
             p.expect(r"Error return = 1\r\n {8}Final memory values\..*MemAvail = \d+\r\n\r\n" +
                      PAUSE.replace(".", r"\."))
-            p.settle()
+            p.wait_for_input()
             self.assertIsNone(p.poll(), "waits for a key")
             p.key("q")
             self.assertEqual(p.wait(), 0)

@@ -96,7 +96,7 @@ def answer_pauses(p, keys):
     """Answers each pause with the next key once the program is seen waiting for it."""
     for i, key in enumerate(keys):
         p.expect(r"(?:%s.*?){%d}" % (re.escape(PROMPT), i + 1), timeout=30)
-        p.settle(quiet=0.5 if i == 0 else 0.15)  # the first key read also sets the terminal up
+        p.wait_for_input()
         tail = p.text.rsplit(PROMPT, 1)[1]
         if tail or p.text.count(PROMPT) != i + 1:
             raise AssertionError(f"pause {i + 1} did not wait for a key; after it came {tail!r}")

@@ -69,20 +69,23 @@ constexpr std::uint16_t xPowMod(unsigned bits) {
 // ---- The source file while it is open (source.cpp) ----
 
 // A source opened for reading with its attribute set saved and cleared. While
-// one is open, every way out of the program (fatal error, abort, signal) puts
-// its attributes back first.
+// one is open, every way out of the program puts its attributes back: the
+// fatal errors and aborts of the module through the attribute routines, every
+// other way (a signal included) through the exit path's fixed table
+// (platform/cleanup.h), which holds the permission bits clearing changed.
 struct CrcSource {
     pf::ByteFile file;
     std::uint8_t savedAttr = 0;
 };
 
 // Binds, saves and clears the attributes, opens for reading; a failed open is fatal.
-void crcOpenSource(CrcSource& src, const ShortString& name,
-                   pf::CallSite where = pf::CallSite::current());
+// Each takes the public routine's caller (no default), so that a fatal error
+// names the program's line.
+void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where);
 // Reads the next block into CrcBuffer; a read failure is fatal. The count read.
-std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where = pf::CallSite::current());
+std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where);
 // Closes the source (a failure is fatal) and puts its attributes back.
-void crcCloseSource(CrcSource& src, pf::CallSite where = pf::CallSite::current());
+void crcCloseSource(CrcSource& src, pf::CallSite where);
 // The pending I/O result, if any, as the fatal run-time error, with the open
 // source's attributes put back first.
-void crcCheckIo(pf::CallSite where = pf::CallSite::current());
+void crcCheckIo(pf::CallSite where);

@@ -17,23 +17,27 @@
 namespace lsi {
 
 // The next ring temporary, of capacity L and length 0; null (the ring still
-// moving on) when L exceeds 65517. A heap that cannot supply it is error 251.
-LongString takeTemp(std::uint32_t L);
+// moving on) when L exceeds 65517. A heap that cannot supply it is error 251
+// at `where`, the caller's line. Every routine here takes the public routine's
+// `where` and has no default, so no error can name a line of the module.
+LongString takeTemp(std::uint32_t L, pf::CallSite where);
 
 // A function form's result: a temporary of capacity L filled by fill(t), or
 // null (nothing filled) when L exceeds 65517.
 template <class Fill>
-LongString intoTemp(std::uint32_t L, Fill fill) {
-    LongString t = takeTemp(L);
+LongString intoTemp(std::uint32_t L, pf::CallSite where, Fill fill) {
+    LongString t = takeTemp(L, where);
     if (t) fill(t);
     return t;
 }
 
 // A scratch record of capacity Cap holding A's text (cut at Cap), made with lsInit.
-LongString scratchCopy(LongString A, std::uint16_t Cap);
+LongString scratchCopy(LongString A, std::uint16_t Cap, pf::CallSite where);
 // A scratch record holding S, of capacity Cap (at least S's length).
-LongString scratchStr(ShortString S, std::uint16_t Cap);
-inline LongString scratchStr(ShortString S) { return scratchStr(S, static_cast<std::uint16_t>(S.size())); }
+LongString scratchStr(ShortString S, std::uint16_t Cap, pf::CallSite where);
+inline LongString scratchStr(ShortString S, pf::CallSite where) {
+    return scratchStr(S, static_cast<std::uint16_t>(S.size()), where);
+}
 
 // Appends up to n characters at src to A, cut at A's capacity. Inline, as the
 // replace loop calls it for every occurrence.

@@ -1,6 +1,7 @@
 // The result rings: four records per routine, reused in turn, never shared.
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <functional>
 #include <set>
 #include <string>
@@ -108,6 +109,43 @@ TEST(Rings, SubtractionAndDivisionTakeRecordsOfTheRingsTheyCall) {
     // each, the next one would be the record returned above again.
     for (int i = 0; i < cxRingSize - 1; ++i) cxDiv(&kA, &zero);
     EXPECT_NE(cxConj(&kA), conj);
+}
+
+// An operand may be a ring record still valid by the ring rule, even the one
+// that the routine's own inner calls reuse next: every operand is read before
+// anything is written. The oracle is std::complex on copies of the operands.
+TEST(Rings, AnOperandThatIsTheNextRecordOfAnInnerRingIsReadFirst) {
+    const Complex a{1, 0}, b{0, 1}, c{3, -4}, d{1.5, 2};
+    using C = std::complex<Extended>;
+    for (int start = 0; start < cxRingSize; ++start) {
+        for (int i = 0; i < start; ++i) cxScale(1, &a), cxConj(&a);
+        // s is the scale record that cxSub's own cxScale(-1, B) takes next.
+        ComplexPtr s = cxScale(2, &a);
+        for (int i = 0; i < cxRingSize - 1; ++i) cxScale(3, &c);
+        const C sWant = C(s->Re, s->Im) - C(b.Re, b.Im);
+        ComplexPtr diff = cxSub(s, &b);
+        EXPECT_EQ(diff->Re, sWant.real()) << start;
+        EXPECT_EQ(diff->Im, sWant.imag()) << start;
+        ComplexPtr diff2 = cxSub(&b, cxScale(2, &a));  // the same as the second operand
+        for (int i = 0; i < cxRingSize - 1; ++i) cxScale(3, &c);
+        EXPECT_EQ(diff2->Re, -2);
+        EXPECT_EQ(diff2->Im, 1);
+
+        // q is the conjugate record that cxDiv's own cxConj(B) takes next.
+        ComplexPtr q = cxConj(&c);
+        for (int i = 0; i < cxRingSize - 1; ++i) cxConj(&a);
+        const C qWant = C(q->Re, q->Im) / C(d.Re, d.Im);
+        ComplexPtr quot = cxDiv(q, &d);
+        EXPECT_NEAR(static_cast<double>(quot->Re), static_cast<double>(qWant.real()), 1e-15) << start;
+        EXPECT_NEAR(static_cast<double>(quot->Im), static_cast<double>(qWant.imag()), 1e-15) << start;
+        // The divisor as the conjugate record about to be reused.
+        ComplexPtr r = cxConj(&d);
+        for (int i = 0; i < cxRingSize - 1; ++i) cxConj(&a);
+        const C rWant = C(c.Re, c.Im) / C(r->Re, r->Im);
+        ComplexPtr quot2 = cxDiv(&c, r);
+        EXPECT_NEAR(static_cast<double>(quot2->Re), static_cast<double>(rWant.real()), 1e-15) << start;
+        EXPECT_NEAR(static_cast<double>(quot2->Im), static_cast<double>(rWant.imag()), 1e-15) << start;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "modules/crc/crc.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
+#include "platform/runtime.h"
 #include "reference.h"
 
 namespace fs = std::filesystem;
@@ -235,7 +236,7 @@ TEST_F(CrcFiles, MissingSourceIsErrorTwoAndTouchesNoDestination) {
     EXPECT_FALSE(fs::exists(path("new.bin")));
     EXPECT_ENDS_WITH(2, calc(path("missing")));
     EXPECT_ENDS_WITH(3, calc(path("no-folder/missing")));
-    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 003 at \S+:[0-9]+\.
+    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 003 at file_test\.cpp:[0-9]+\.
 )"));
 }
 
@@ -284,7 +285,7 @@ TEST_F(CrcFiles, ShortWriteIsErrorOneOhOneAndTheCopyIsDeleted) {
 TEST_F(CrcFiles, FullDeviceIsErrorOneOhOneAndStaysInPlace) {
     // A device of the kind of /dev/full, made in the scratch folder.
     std::string dev = path("full");
-    if (mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "cannot make a device here";
+    ASSERT_EQ(mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << "cannot make a device here";
     std::string src = source(randomBytes(100, 8));
     EXPECT_ENDS_WITH(1, copy(src, dev));
     EXPECT_EQ(console(), "\nI/O error 101 writing file. Aborting...\n");
@@ -294,7 +295,7 @@ TEST_F(CrcFiles, FullDeviceIsErrorOneOhOneAndStaysInPlace) {
 TEST_F(CrcFiles, ReadFailureIsFatal) {
     // Reading the first page of a process's own memory fails with an I/O error.
     EXPECT_ENDS_WITH(100, calc("/proc/self/mem"));
-    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 100 at \S+:[0-9]+\.
+    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 100 at file_test\.cpp:[0-9]+\.
 )"));
 }
 
@@ -317,6 +318,37 @@ TEST_F(CrcFiles, FatalErrorPutsTheAttributesBackFirst) {
     EXPECT_ENDS_WITH(5, copyFromReadOnlyFolder());
     EXPECT_EQ(modeOf(folder), 0555);
     EXPECT_FALSE(fs::exists(path("copy")));
+}
+
+// A signal while the source is open (here a pipe whose writer, once the
+// source is open, stops the program with SIGTERM instead of writing) puts the
+// permission bits back from the exit table; the program ends with 128 + 15.
+TEST_F(CrcFiles, SignalWhileOpenPutsTheAttributesBack) {
+    const std::string fifo = path("pipe");
+    for (bool viaCopy : {false, true}) {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        auto calcStoppedBySignal = [&] {
+            static char name[] = "test_crc";
+            static char* argv[] = {name, nullptr};
+            pf::startUp(1, argv);  // the program's signal handlers
+            setReadOnlyByProgram(fifo);  // so that opening gives the write bits back
+            const pid_t program = getpid();
+            if (fork() == 0) {
+                int w = ::open(fifo.c_str(), O_WRONLY);  // returns once the source is open
+                kill(program, SIGTERM);
+                while (getppid() == program) usleep(1000);  // the pipe kept open until the program is gone
+                ::close(w);
+                _exit(0);
+            }
+            if (viaCopy)
+                copy(fifo, path("copy"));
+            else
+                calc(fifo);
+        };
+        EXPECT_ENDS_WITH(128 + SIGTERM, calcStoppedBySignal());
+        EXPECT_EQ(modeOf(fifo), 0444) << (viaCopy ? "CrcCopy" : "CrcCalc");
+        fs::remove(fifo);
+    }
 }
 
 TEST_F(CrcFiles, ResultLeftPendingByTheCallerIsFatal) {

@@ -163,7 +163,7 @@ TEST(Heap, ExhaustionIsFatal) {
             lsCopyF(a, 1, 3);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(251), died(251, "ring.cpp"));
+        ::testing::ExitedWithCode(251), died(251, "heap_test.cpp"));
     // the scratch records of a function form: 250 again, before its temporary
     EXPECT_EXIT(
         {
@@ -172,7 +172,7 @@ TEST(Heap, ExhaustionIsFatal) {
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(250), died(250, "record.cpp"));
+        ::testing::ExitedWithCode(250), died(250, "heap_test.cpp"));
     EXPECT_EXIT(
         {
             reportToStderr();
@@ -180,7 +180,7 @@ TEST(Heap, ExhaustionIsFatal) {
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(251), died(251, "ring.cpp"));
+        ::testing::ExitedWithCode(251), died(251, "heap_test.cpp"));
     EXPECT_EXIT(
         {
             reportToStderr();
@@ -188,7 +188,7 @@ TEST(Heap, ExhaustionIsFatal) {
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(250), died(250, "record.cpp"));
+        ::testing::ExitedWithCode(250), died(250, "heap_test.cpp"));
     EXPECT_EXIT(
         {
             reportToStderr();
@@ -197,6 +197,74 @@ TEST(Heap, ExhaustionIsFatal) {
             lsTrim(a, b);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(251), died(251, "ring.cpp"));
+        ::testing::ExitedWithCode(251), died(251, "heap_test.cpp"));
     EXPECT_EQ(lsAllocError, 250);
+}
+
+// Every error raised inside a routine names the caller's line: the scratch
+// copy of lsWriteLn, the chunks of lsReadLn, the temporaries of the function
+// forms and their Str scratch records, a double release.
+TEST(Heap, FatalErrorsNameTheCallersLine) {
+    auto died = [](int code) {
+        return std::string("^Runtime error ") + std::to_string(code) + " at heap_test\\.cpp:[0-9]+\\.\n$";
+    };
+    char tmpl[] = "/tmp/lsline-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string name = std::string(tmpl) + "/t.txt";
+    Rec a("abc"), line(std::string(600, 'x'));
+    struct Case {
+        const char* name;
+        long grant;  // heap requests granted before the failing one (-1: the call sets it)
+        int code;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"lsWriteLn", -1, 250, [&] {
+             pf::TextFile out;
+             pf::Assign(out, name);
+             pf::Rewrite(out);
+             pf::heapFailAfter(0);
+             lsWriteLn(out, line);
+         }},
+        {"lsReadLn", -1, 250, [&] {
+             pf::TextFile out;
+             pf::Assign(out, name);
+             pf::Rewrite(out);
+             pf::WriteLn(out, "more than nothing");
+             pf::Close(out);
+             pf::TextFile in;
+             pf::Assign(in, name);
+             pf::Reset(in);
+             Rec got(100);
+             pf::heapFailAfter(0);
+             lsReadLn(in, got);
+         }},
+        {"lsStr2LongStringF", 0, 251, [] { lsStr2LongStringF("x"); }},
+        {"lsConcatStrF", 1, 251, [&] { lsConcatStrF(a, "x"); }},
+        {"lsPosStrUC", 0, 250, [&] { lsPosStrUC("b", a); }},
+        {"lsCenterF", 1, 251, [&] { lsCenterF(a, 9); }},
+        {"lsTrimSetF", 2, 251, [&] { lsTrimSetF(a, CharSet::of("a")); }},
+        {"lsGetNext", 0, 250, [&] { lsGetNext(a); }},
+        {"lsDelAllStrF", 1, 251, [&] { lsDelAllStrF(a, "b"); }},
+        {"lsDispose twice", -1, 204, [] {
+             LongString h = nullptr;
+             lsInit(h, 4);
+             LongString copy = h;
+             lsDispose(h);
+             lsDispose(copy);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                reportToStderr();
+                if (c.grant >= 0) pf::heapFailAfter(c.grant);
+                c.call();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(c.code), died(c.code))
+            << c.name;
+    }
+    std::remove(name.c_str());
+    rmdir(tmpl);
 }

@@ -281,10 +281,32 @@ TEST_F(Files, TimeStampsRoundTripAndSurviveClose) {
 TEST_F(Files, ExistsMeansAPlainFile) {
     put("plain", "");
     fs::create_directory(dir / "folder");
-    EXPECT_TRUE(pf::fileExists(path("plain")));
-    EXPECT_FALSE(pf::fileExists(path("folder")));
-    EXPECT_FALSE(pf::fileExists(path("missing")));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device");
+    fs::create_symlink(dir / "plain", dir / "to-plain");
+    fs::create_symlink(dir / "folder", dir / "to-folder");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    struct Case {
+        const char* name;
+        bool exists;
+    };
+    for (Case c : {Case{"plain", true}, Case{"folder", false}, Case{"fifo", false}, Case{"device", false},
+                   Case{"to-plain", true}, Case{"to-folder", false}, Case{"dangling", false}, Case{"missing", false}})
+        EXPECT_EQ(pf::fileExists(path(c.name)), c.exists) << c.name;
     EXPECT_FALSE(pf::fileExists(""));
+}
+
+TEST_F(Files, ModeBitsAreThoseOfTheNamedFile) {
+    put("f", "");
+    ASSERT_EQ(chmod(path("f").c_str(), 04751), 0);
+    pf::ByteFile f;
+    pf::Assign(f, path("f"));
+    unsigned mode = 0;
+    ASSERT_TRUE(pf::fileModeBits(f, mode));
+    EXPECT_EQ(mode, 04751u);
+    pf::Assign(f, path("missing"));
+    EXPECT_FALSE(pf::fileModeBits(f, mode));
+    EXPECT_EQ(pf::ioResult(), 0);  // no pending result either way
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +91,43 @@ TEST_F(HeapTest, FailAfterCountsRequests) {
     pf::heapFree(a);
     pf::heapFree(b);
     pf::heapFree(c);
+}
+
+// A block released twice, or one the heap never gave, is the fatal run-time
+// error 204 at the caller's line, in every build, and the heap is unchanged.
+TEST_F(HeapTest, DoubleOrForeignReleaseIsError204) {
+    const std::string died = "^Runtime error 204 at heap_test\\.cpp:[0-9]+\\.\n$";
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            void* a = pf::heapAlloc(16);
+            void* copy = a;
+            pf::heapFree(a);
+            pf::heapFree(copy);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(204), died);
+    static char foreign[16];
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            pf::heapFreeRaw(foreign);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(204), died);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            char* a = static_cast<char*>(pf::heapAlloc(16));
+            pf::heapFreeRaw(a + 8);  // inside a block, not its start
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(204), died);
+    // In the test process itself nothing changed.
+    const auto mem = pf::heapMemAvail();
+    void* b = pf::heapAlloc(16);
+    pf::heapFree(b);
+    EXPECT_EQ(pf::heapMemAvail(), mem);
 }
 
 }  // namespace

@@ -56,4 +56,37 @@ TEST(MemBlock, SearchAgreesWithNaiveScan) {
     }
 }
 
+// Patterns up to 64 characters over two or three letters (periodic patterns,
+// near-periodic ones, runs), also planted in the text so that matches occur,
+// and the worst shapes for a scan that restarts at each position.
+TEST(MemBlock, FoldedSearchOfPeriodicPatternsAgreesWithNaiveScan) {
+    std::mt19937 rng(16);
+    const char* alphabets[] = {"aA", "abAB", "aAb"};
+    for (int round = 0; round < 20000; ++round) {
+        const char* alphabet = alphabets[round % 3];
+        const std::size_t letters = std::char_traits<char>::length(alphabet);
+        std::string pat(rng() % 64 + 1, ' ');
+        const std::size_t period = rng() % 6 + 1;
+        for (std::size_t i = 0; i < pat.size(); ++i)
+            pat[i] = i < period ? alphabet[rng() % letters] : pat[i - period];
+        if (rng() % 2) pat[rng() % pat.size()] = alphabet[rng() % letters];  // one change breaks the period
+        for (char& c : pat)
+            if (rng() % 3 == 0) c = static_cast<char>(pf::upCase(c) == c ? c | 0x20 : pf::upCase(c));
+        std::string buf(rng() % 300, ' ');
+        for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = i < period ? alphabet[rng() % letters] : buf[i - period];
+        if (buf.size() >= pat.size() && rng() % 2) buf.replace(rng() % (buf.size() - pat.size() + 1), pat.size(), pat);
+        ASSERT_EQ(pf::memSearchUC(buf.data(), buf.size(), pat.data(), pat.size()), naiveFind(buf, pat, true))
+            << "pattern " << pat << " in " << buf;
+    }
+    // Worst shapes: a^k b in a^n, b a^k in a^n, and a match only at the end.
+    for (std::size_t k : {1u, 2u, 7u, 255u, 1000u}) {
+        std::string text(20000, 'a');
+        for (const std::string& pat : {std::string(k, 'A') + "b", "b" + std::string(k, 'A'), std::string(k, 'A')}) {
+            ASSERT_EQ(pf::memSearchUC(text.data(), text.size(), pat.data(), pat.size()), naiveFind(text, pat, true));
+            std::string ends = text + pat;
+            ASSERT_EQ(pf::memSearchUC(ends.data(), ends.size(), pat.data(), pat.size()), naiveFind(ends, pat, true));
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,199 @@
+"""Keys as rxvt and the Linux console send them, in tmux under those TERM
+settings: palette's F1 keys and its panel's moves, weaver's pauses one per key
+press. The bytes are sent as the terminals send them (tmux send-keys -H)."""
+import os
+import re
+import time
+import unittest
+
+from harness import SANITIZE, Tmux, program, shlex_quote
+
+PROMPT_END = "\u00bb"
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+# The terminal's colour numbers as the PC's: black, red, green, brown, blue, magenta, cyan, grey.
+PC_OF_ANSI = {0: 0, 1: 4, 2: 2, 3: 6, 4: 1, 5: 5, 6: 3, 7: 7}
+
+RXVT = "rxvt-unicode-256color"
+# The F1 keys each terminal has, as it sends them.
+F1_KEYS = {
+    RXVT: {"F1": b"\x1b[11~", "Shift-F1": b"\x1b[23~", "Ctrl-F1": b"\x1b[11^", "Ctrl-Shift-F1": b"\x1b[23^",
+           "Alt-F1": b"\x1b\x1b[11~"},
+    "linux": {"F1": b"\x1b[[A", "Shift-F1": b"\x1b[23~"},
+}
+# rxvt's keys with modifiers, which it ends in $, ^ and @, or sends as ESC [ a .. d and ESC O a .. d.
+RXVT_KEYS = [b"\x1b[3$", b"\x1b[8$", b"\x1b[11^", b"\x1b[7^", b"\x1b\x1b[11~", b"\x1b[a", b"\x1bOa", b"\x1b[3@",
+             b"\x1b[2$", b"\x1b[5^", b"\x1b[d", b"\x1bOc", b"\x1b[23$", b"\x1b[6@", b"\x1b[1$", b"\x1b[24^"]
+
+
+def start(name, term, files=None, env=None):
+    """The program in tmux under a shell that writes its exit code when it ends (tmux itself may be slow to
+    reap the program and tell its status)."""
+    t = Tmux(name, term=term, files=files, before="true")
+    envs = " ".join(f"{k}={shlex_quote(v)}" for k, v in (env or {}).items())
+    t._tmux("respawn-pane", "-k", "-t", "t", f"cd {shlex_quote(t.folder)}; env TERM={term} LANG=C.UTF-8 {envs} "
+            f"{shlex_quote(program(name))}; echo EXIT=$?; exec sleep 600")
+    return t
+
+
+def exit_code(t, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        m = re.search(r"EXIT=(\d+)", t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-"))
+        if m:
+            return int(m.group(1))
+        time.sleep(0.05)
+    raise AssertionError("the program did not end; screen:\n" + t.capture())
+
+
+def ended(t):
+    return "EXIT=" in t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-")
+
+
+def send_bytes(t, data):
+    t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
+
+
+def first_cell_attribute(capture, marker):
+    """The attribute of the first cell of the row holding `marker`, from `tmux capture-pane -e -p`, whose colour
+    state carries across rows (the terminal's defaults read as 7 on 0)."""
+    fg, bg, bright, blink = 7, 0, False, False
+    for line in capture.split("\n"):
+        first = None
+        pos = 0
+        for m in list(SGR.finditer(line)) + [None]:
+            if first is None and (m.start() if m else len(line)) > pos:
+                first = (fg & 7) | (8 if fg >= 8 or bright else 0) | (bg << 4) | (0x80 if blink else 0)
+            if m is None:
+                break
+            pos = m.end()
+            for c in [int(c) if c else 0 for c in m.group(1).split(";")]:
+                if c == 0:
+                    fg, bg, bright, blink = 7, 0, False, False
+                elif c == 1:
+                    bright = True
+                elif c == 22:
+                    bright = False
+                elif c == 5:
+                    blink = True
+                elif c == 25:
+                    blink = False
+                elif 30 <= c <= 37:
+                    fg = PC_OF_ANSI[c - 30]
+                elif c == 39:
+                    fg = 7
+                elif 90 <= c <= 97:
+                    fg = PC_OF_ANSI[c - 90] + 8
+                elif 40 <= c <= 47:
+                    bg = PC_OF_ANSI[c - 40]
+                elif c == 49:
+                    bg = 0
+        if marker in SGR.sub("", line):
+            return first
+    raise AssertionError(f"{marker!r} not on the screen")
+
+
+class Palette:
+    def __init__(self, term):
+        self.t = start("palette", term)
+        self.timeout = 40 if SANITIZE else 10
+
+    def close(self):
+        self.t.close()
+
+    def wait_for(self, text):
+        return self.t.wait_for(text, timeout=self.timeout)
+
+    def to_the_panel(self):
+        """Row 0, column 0, panel and cursor kept, wrapping on: the panel with the brackets on attribute 0."""
+        self.wait_for("Row coordinate")
+        self.t.literal("0")
+        self.t.keys("Enter", pause=0)
+        self.wait_for("Col coordinate")
+        self.t.literal("0")
+        self.t.keys("Enter", pause=0)
+        self.wait_for("Erase panel?")
+        self.t.literal("f")
+        self.wait_for("Erase cursor?")
+        self.t.literal("f")
+        self.wait_for("Wrap cursor?")
+        self.t.literal("t")
+        self.wait_for("Color Panel")
+
+
+class PaletteKeys(unittest.TestCase):
+    def test_f1_keys_of_rxvt_and_the_linux_console_give_253(self):
+        for term, keys in F1_KEYS.items():
+            for name, data in keys.items():
+                with self.subTest(term=term, key=name):
+                    p = Palette(term)
+                    try:
+                        p.to_the_panel()
+                        send_bytes(p.t, data)
+                        p.wait_for("Again?")
+                        capture = p.t._tmux("capture-pane", "-p", "-e", "-t", "t")
+                        self.assertEqual(first_cell_attribute(capture, "Written in"), 253, "F1's result")
+                        p.t.literal("y")
+                        p.wait_for("Any key to return to DOS")  # after F1 (or Esc) the run ends
+                        p.t.keys("Enter", pause=0)
+                        self.assertEqual(exit_code(p.t, p.timeout), 0)
+                    finally:
+                        p.close()
+
+    def test_rxvt_modified_keys_are_one_key_each_in_the_panel(self):
+        # Shift-Down and Shift-Right move (they are arrows); Shift-End, Shift-Del, Ctrl-Down and the rest are
+        # ignored, none of them Esc: the pick is the cell one down and one right.
+        p = Palette(RXVT)
+        try:
+            p.to_the_panel()
+            for data in (b"\x1b[b", b"\x1b[8$", b"\x1b[3$", b"\x1bOb", b"\x1b[7^", b"\x1b[c", b"\x1b[2@"):
+                send_bytes(p.t, data)
+            p.t.keys("Enter", pause=0)
+            p.wait_for("Written in BlueOnBlue")
+            self.assertIn("Again?", p.t.capture())
+        finally:
+            p.close()
+
+
+class WeaverPauses(unittest.TestCase):
+    def test_each_rxvt_key_answers_one_pause(self):
+        source = os.environ.get("TEXTMODES_SOURCE", "")
+        with open(os.path.join(source, "programs", "weaver", "WEAVER.DAT"), "rb") as f:
+            data = f.read()
+        t = start("weaver", RXVT, files={"WEAVER.DAT": data}, env={"TEXTMODES_FIXED_CLOCK": "2026-01-01 13:45:07.89"})
+        timeout = 60 if SANITIZE else 20
+        try:
+            def pauses():
+                return t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-").count("Any key to continue...")
+
+            def wait_pauses(n):
+                deadline = time.time() + timeout
+                while pauses() < n:
+                    if time.time() > deadline:
+                        raise AssertionError(f"pause {n} not reached; screen:\n{t.capture()}")
+                    time.sleep(0.05)
+
+            n = 0
+            while True:
+                wait_pauses(n + 1)
+                n += 1
+                if n > 1:
+                    self.assertEqual(pauses(), n, "one key answered more than one pause")
+                if ended(t):
+                    self.fail(f"weaver ended at pause {n}, before the last key")
+                send_bytes(t, RXVT_KEYS[(n - 1) % len(RXVT_KEYS)])
+                # The program either shows its next pause or ends after the last one.
+                deadline = time.time() + timeout
+                while pauses() == n and not ended(t):
+                    if time.time() > deadline:
+                        raise AssertionError(f"no answer to pause {n}; screen:\n{t.capture()}")
+                    time.sleep(0.05)
+                if ended(t):
+                    break
+            self.assertEqual(n, 13, "the pauses of a run")
+            self.assertEqual(exit_code(t, timeout), 104)
+        finally:
+            t.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
