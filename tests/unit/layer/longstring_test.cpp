@@ -243,8 +243,7 @@ TEST(LayerFunctionForms, SameResultRingAndHeapAsTheClassicForm) {
 }
 
 // Under a heap that refuses the n-th request, both forms end the same way: the
-// same code and the same report, which names the caller's line wherever the
-// classic form names it.
+// same code and the same report, which names the caller's line.
 TEST(LayerFunctionForms, SameFatalErrorsAsTheClassicForm) {
     Fixture f;
     int fatal = 0;
@@ -260,7 +259,11 @@ TEST(LayerFunctionForms, SameFatalErrorsAsTheClassicForm) {
             Ending classic = run(form.classic), layer = run(form.layer);
             EXPECT_EQ(layer, classic) << form.name << " failing after " << failAfter;
             EXPECT_EQ(layer.output.find("layer.h"), std::string::npos) << layer.output;
-            if (classic.code != 0) ++fatal;
+            if (classic.code != 0) {
+                ++fatal;
+                EXPECT_NE(layer.output.find(" at longstring_test.cpp:"), std::string::npos)
+                    << form.name << ": " << layer.output;
+            }
         }
     }
     EXPECT_GT(fatal, 40) << "cases that reach a fatal error";
@@ -325,7 +328,7 @@ TEST(LayerFatalErrors, ResetEndsAsASecondLsDispose) {
     Ending classic = endingOf([] { LongString h = nullptr; lsInit(h, 5); LongString copy = h; lsDispose(copy); lsDispose(h); }), layer = endingOf([] { tmx::LongStr s(5); LongString copy = s; lsDispose(copy); s.reset(); });
     // clang-format on
     EXPECT_EQ(layer, classic);
-    EXPECT_EQ(layer.output.find("layer.h"), std::string::npos) << layer.output;
+    EXPECT_EQ(layer, (Ending{204, reportAt(204, "longstring_test.cpp", __LINE__ - 3)}));  // a second release
 }
 
 }  // namespace
