@@ -390,8 +390,12 @@ class Tmux:
     def exit_status(self, timeout=10):
         deadline = time.time() + timeout
         while time.time() < deadline:
+            # tmux can mark the pane dead before it has reaped the program;
+            # the status is there once it has.
             if self.info("#{pane_dead}") == "1":
-                return int(self.info("#{pane_dead_status}") or -1)
+                status = self.info("#{pane_dead_status}")
+                if status.strip():
+                    return int(status)
             time.sleep(0.1)
         raise AssertionError("program did not end; screen:\n" + self.capture())
 
