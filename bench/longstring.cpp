@@ -43,7 +43,7 @@ LongString record(const std::string& s) {
     return h;
 }
 
-// Lets the ring give back its large temporaries, so the 512 KiB heap never runs out.
+// Lets the ring give back its large temporaries, so the heap stays small even when its size is set low.
 void refillRing() {
     for (int i = 0; i < RingSize; ++i) lsStr2LongStringF("");
 }
