@@ -17,6 +17,7 @@ namespace {
 char item[4] = "abc";
 char buffer[4];
 char programsOwn[4];
+const void* kept;  // what a case takes out of a list, still reachable for the leak check at exit
 
 template <class List, class Append>
 List listOf(void (*init)(List&, std::uint16_t), Append append) {
@@ -48,10 +49,10 @@ const Case kCases[] = {
     {"slFree, a copied header freed twice", __LINE__, [] { slList L = sl(), copy = L; slFree(copy); slFree(L); }},
     {"dlPop after the copy was freed", __LINE__, [] { dlList L = dl(), copy = L; dlFree(copy); dlPop(L, buffer); }},
     {"slPop, the same head popped twice", __LINE__, [] { slList L = sl(), copy = L; slPop(copy, buffer); slPop(L, buffer); }},
-    {"dlPop, the program's own block as an item", __LINE__, [] { dlList L = dl(); L.Head->Data = programsOwn; dlPop(L, buffer); }},
-    {"slPop, the program's own block as an item", __LINE__, [] { slList L = sl(); L.Head->Data = programsOwn; slPop(L, buffer); }},
+    {"dlPop, the program's own block as an item", __LINE__, [] { dlList L = dl(); kept = L.Head->Data; L.Head->Data = programsOwn; dlPop(L, buffer); }},
+    {"slPop, the program's own block as an item", __LINE__, [] { slList L = sl(); kept = L.Head->Data; L.Head->Data = programsOwn; slPop(L, buffer); }},
     {"dlFree, a node of the program's own", __LINE__, [] { static dlNode own{programsOwn, nullptr, nullptr}; dlList L = dl(); L.Tail->Next = &own; dlFree(L); }},
-    {"slFree, a node of the program's own", __LINE__, [] { static slNode own{programsOwn, nullptr}; slList L = sl(); L.Head = &own; slFree(L); }},
+    {"slFree, a node of the program's own", __LINE__, [] { static slNode own{programsOwn, nullptr}; slList L = sl(); kept = L.Head; L.Head = &own; slFree(L); }},
     {"dlInsertSorted, its scratch copy given back by Precedes", __LINE__, [] { dlList L; dlInit(L, sizeof item); dlAppend(L, item); dlInsertSorted(L, item, givesItsABack); }},
 };
 
