@@ -116,6 +116,10 @@ void heapFreeRaw(void* block, pf::CallSite where) {
     h.free.emplace(offset, size);
 }
 
+bool heapHolds(const void* block) {
+    return block != nullptr && heap().used.count(const_cast<void*>(block)) != 0;
+}
+
 std::uint32_t heapMemAvail() {
     const Heap& h = heap();
     std::uint32_t total = h.size - h.inUse;

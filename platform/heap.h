@@ -48,6 +48,11 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
     block = nullptr;
 }
 
+// Whether `block` is the start of a block the heap gave and still holds, so
+// that a routine releasing a linked record can tell a record already given
+// back before it reads its links.
+bool heapHolds(const void* block);
+
 std::uint32_t heapMemAvail();  // total free bytes
 std::uint32_t heapMaxAvail();  // largest free block
 

@@ -20,7 +20,8 @@ namespace {
 
 struct Registered {
     int order;
-    void (*step)();
+    void (*step)();                 // one of the two
+    void (*placedStep)(pf::CallSite);
 };
 
 std::vector<Registered>& startupSteps() {
@@ -137,7 +138,10 @@ bool internal::takeResized() {
     return was;
 }
 
-StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step}); }
+StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step, nullptr}); }
+StartupStep::StartupStep(int order, void (*step)(pf::CallSite)) {
+    startupSteps().push_back({order, nullptr, step});
+}
 
 void onExit(void (*step)()) {
     if (exitStepCount == kMaxExitSteps) {
@@ -147,7 +151,7 @@ void onExit(void (*step)()) {
     exitSteps[exitStepCount++] = step;
 }
 
-void startUp(int argc, char** argv) {
+void startUp(int argc, char** argv, pf::CallSite where) {
     holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
@@ -159,7 +163,7 @@ void startUp(int argc, char** argv) {
     ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program
     auto steps = startupSteps();
     std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& s : steps) s.step();
+    for (auto& s : steps) s.step ? s.step() : s.placedStep(where);
 }
 
 void halt(int code) {

@@ -10,14 +10,17 @@ namespace pf {
 // Start-up, the first statement of every program's main: the platform's own
 // services, then every start-up step that the linked modules registered, in
 // their order (the utility module before the LongString and complex modules).
-void startUp(int argc, char** argv);
+// A fatal error in a step names the line of this call.
+void startUp(int argc, char** argv, pf::CallSite where = pf::CallSite::current());
 
 // A module's start-up step: a static object of this type in the module's
-// source registers `step` to run from startUp in the given order.
+// source registers `step` to run from startUp in the given order. A step that
+// can raise a fatal run-time error takes a place, and gets startUp's caller's.
 inline constexpr int kStartUtility = 10;
 inline constexpr int kStartModule = 20;
 struct StartupStep {
     StartupStep(int order, void (*step)());
+    StartupStep(int order, void (*step)(pf::CallSite));
 };
 
 // A step run on every way out (normal end, halt, fatal error, Ctrl-C, SIGTERM),

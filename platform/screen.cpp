@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/heap.h"
 #include "platform/private/surface.h"
+#include "platform/runtime.h"
 
 namespace pf {
 
@@ -81,10 +82,19 @@ struct ScreenSave {
 
 namespace {
 
-void releaseSave(ScreenSave*& save) {
+// A record the heap does not hold (released already, through a copy of the
+// reference for instance) is the fatal run-time error 204 at `where`, raised
+// before any of its fields is read.
+template <class Record>
+void checkHeld(const Record* record, CallSite where) {
+    if (!heapHolds(record)) runError(204, where);
+}
+
+void releaseSave(ScreenSave*& save, CallSite where = CallSite::current()) {
     if (save == nullptr) return;
-    for (int r = 0; r <= save->area.y2 - save->area.y1; ++r) heapFree(save->rows[r]);
-    heapFree(save);
+    checkHeld(save, where);
+    for (int r = 0; r <= save->area.y2 - save->area.y1; ++r) heapFree(save->rows[r], where);
+    heapFree(save, where);
 }
 
 }  // namespace
@@ -111,8 +121,9 @@ ScreenSave* saveRect(int x1, int y1, int x2, int y2) {
     return save;
 }
 
-void restoreRect(ScreenSave*& save) {
+void restoreRect(ScreenSave*& save, CallSite where) {
     if (save == nullptr) return;
+    checkHeld(save, where);
     const Rect& a = save->area;
     bool whole = a.x1 == 1 && a.y1 == 1 && a.x2 == screen().width && a.y2 == screen().height;
     if (save->beforeTakeOver && whole) {
@@ -122,7 +133,7 @@ void restoreRect(ScreenSave*& save) {
         for (int r = 0; r <= a.y2 - a.y1; ++r)
             for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, save->rows[r][c]);
     }
-    releaseSave(save);
+    releaseSave(save, where);
 }
 
 // ---- Windows ----
@@ -231,12 +242,13 @@ WindowRec* eraseTopWindow() {
     return w;
 }
 
-void disposeWindow(WindowRec*& w) {
+void disposeWindow(WindowRec*& w, CallSite where) {
     if (w == nullptr) return;
+    checkHeld(w, where);
     if (w->shown)
         while (kit.top != nullptr && eraseTopWindow() != w) {}
-    releaseSave(w->contents);
-    heapFree(w);
+    releaseSave(w->contents, where);
+    heapFree(w, where);
 }
 
 // ---- The screen, the cursor and the text attribute ----

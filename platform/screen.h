@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/callsite.h"
 #include "platform/types.h"
 
 namespace pf {
@@ -76,8 +77,10 @@ bool DisplayWindow(WindowRec* w);
 WindowRec* eraseTopWindow();
 
 // Releases a record and all it holds; a shown window is erased first, with
-// any window above it. Sets the reference to null; null does nothing.
-void disposeWindow(WindowRec*& w);
+// any window above it. Sets the reference to null; null does nothing. A record
+// released already (through a copy of the reference) is the fatal run-time
+// error 204 at the caller's line.
+void disposeWindow(WindowRec*& w, CallSite where = CallSite::current());
 
 // ---- Saving and restoring rectangles ----
 
@@ -88,8 +91,10 @@ struct ScreenSave;
 ScreenSave* saveRect(int x1, int y1, int x2, int y2);
 
 // Puts a saved rectangle back where it came from and releases the buffer
-// (the reference becomes null; null does nothing).
-void restoreRect(ScreenSave*& save);
+// (the reference becomes null; null does nothing). A save released already
+// (through a copy of the reference) is the fatal run-time error 204 at the
+// caller's line.
+void restoreRect(ScreenSave*& save, CallSite where = CallSite::current());
 
 // ---- The current window, the cursor and the text attribute ----
 

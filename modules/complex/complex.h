@@ -83,9 +83,10 @@ ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D);  /
 // ---- Start-up (rings.cpp) ----
 
 // Allocates the 36 ring records from the heap; a heap that cannot supply them
-// is the fatal run-time error 203. Registered by every program that includes
-// this header.
-void cxStartUp();
+// is the fatal run-time error 203 at the caller's line (for the registered
+// step, the line of the pf::startUp call). Registered by every program that
+// includes this header.
+void cxStartUp(pf::CallSite where = pf::CallSite::current());
 // (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE

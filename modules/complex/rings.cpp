@@ -30,11 +30,11 @@ ComplexPtr put(Ring ring, Extended re, Extended im) {
 
 }  // namespace cx
 
-void cxStartUp() {
+void cxStartUp(pf::CallSite where) {
     for (auto& ring : cx::records)
         for (ComplexPtr& z : ring) {
             z = static_cast<ComplexPtr>(pf::heapAlloc(sizeof(Complex)));
-            if (z == nullptr) pf::runError(203);
+            if (z == nullptr) pf::runError(203, where);
             *z = {0, 0};
         }
     for (auto& n : cx::next) n = 0;

@@ -72,12 +72,12 @@ bool dlGetPrev(dlList& L, void* Item) {
     return lists::getCurrent(L, Item);
 }
 
-bool dlPop(dlList& L, void* Item) {
-    if (!lists::pop(L, Item)) return false;
+bool dlPop(dlList& L, void* Item, pf::CallSite where) {
+    if (!lists::pop(L, Item, where)) return false;
     if (L.Head != nullptr) L.Head->Prev = nullptr;
     return true;
 }
 
-void dlFree(dlList& L) { lists::freeAll(L); }
+void dlFree(dlList& L, pf::CallSite where) { lists::freeAll(L, where); }
 std::int32_t dlCount(const dlList& L) { return L.Count; }
 std::int32_t dlSpaceUsed(const dlList& L) { return lists::spaceUsed(L, 12); }

@@ -37,7 +37,7 @@ Place findPlace(dlList& L, const void* Item, dlPrecedesFunc Precedes, void* S) {
 
 // On failure (no scratch buffer, or no memory for the node) the current node is
 // put back where it was, so that false leaves the list exactly as it was.
-bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes) {
+bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes, pf::CallSite where) {
     if (L.Count == 0) return dlInsertAfter(L, Item);
     void* S = pf::heapAlloc(L.ItemSize);
     if (S == nullptr) return false;
@@ -50,6 +50,6 @@ bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes) {
         case Place::AfterCurrent: stored = dlInsertAfter(L, Item); break;
     }
     if (!stored) L.Current = start;
-    pf::heapFree(S);
+    pf::heapFree(S, where);  // error 204 at `where` if Precedes gave its A back
     return stored;
 }

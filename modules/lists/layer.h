@@ -9,7 +9,10 @@
 //
 // Nothing here keeps state or acts on its own: each call is the module's
 // routine underneath, with its results (false for no memory or no node to
-// read), its current node and its heap figures.
+// read), its current node and its heap figures. The calls that release nodes
+// (pop, free, insertSorted) take the caller's place and pass it on, so that a
+// fatal error names the caller's line; the destructor and the move assignment
+// cannot take one and name this header.
 // - A range-for reads with getFirst and then getNext until one gives false,
 //   as the classic loop does: after a whole pass the current node is none;
 //   after a break it is the node last read.
@@ -26,6 +29,7 @@
 #include <utility>
 
 #include "modules/lists/lists.h"
+#include "platform/callsite.h"
 #include "platform/heap.h"
 
 namespace tmx {
@@ -93,7 +97,7 @@ public:
     bool insertBefore(const T& item) { return dlInsertBefore(l_, &item); }
     // dlInsertSorted with precedes(a, b): true when a may stand before b.
     template <class Precedes>
-    bool insertSorted(const T& item, Precedes&& precedes) {
+    bool insertSorted(const T& item, Precedes&& precedes, pf::CallSite where = pf::CallSite::current()) {
         using Fn = std::remove_reference_t<Precedes>;
         static_assert(std::is_invocable_r_v<bool, Fn&, const T&, const T&>,
                       "insertSorted needs a callable precedes(const T&, const T&) -> bool");
@@ -107,15 +111,15 @@ public:
         return dlInsertSorted(l_, &c, [](const void* A, const void* B) -> bool {
             const Carrier* carrier = static_cast<const Carrier*>(B);
             return (*carrier->precedes)(*static_cast<const T*>(A), carrier->item);
-        });
+        }, where);
     }
     bool getCurrent(T& item) const { return dlGetCurrent(l_, &item); }
     bool getFirst(T& item) { return dlGetFirst(l_, &item); }
     bool getLast(T& item) { return dlGetLast(l_, &item); }
     bool getNext(T& item) { return dlGetNext(l_, &item); }
     bool getPrev(T& item) { return dlGetPrev(l_, &item); }
-    bool pop(T& item) { return dlPop(l_, &item); }
-    void free() { dlFree(l_); }
+    bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return dlPop(l_, &item, where); }
+    void free(pf::CallSite where = pf::CallSite::current()) { dlFree(l_, where); }
     std::int32_t count() const { return dlCount(l_); }
     std::int32_t spaceUsed() const { return dlSpaceUsed(l_); }
 
@@ -159,8 +163,8 @@ public:
     bool getFirst(T& item) { return slGetFirst(l_, &item); }
     bool getLast(T& item) { return slGetLast(l_, &item); }
     bool getNext(T& item) { return slGetNext(l_, &item); }
-    bool pop(T& item) { return slPop(l_, &item); }
-    void free() { slFree(l_); }
+    bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return slPop(l_, &item, where); }
+    void free(pf::CallSite where = pf::CallSite::current()) { slFree(l_, where); }
     std::int32_t count() const { return slCount(l_); }
     std::int32_t spaceUsed() const { return slSpaceUsed(l_); }
 

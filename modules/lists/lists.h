@@ -19,11 +19,20 @@
 // end of the list the step left by. An empty list takes the item as its only
 // node either way.
 //
+// Releases: the routines that give nodes back (slPop, slFree, dlPop, dlFree,
+// and dlInsertSorted its scratch copy) take the caller's place as a last,
+// defaulted argument. A node or item block the heap does not hold (given back
+// already through a copy of the header, or a block of the program's own put
+// in a node) is the fatal run-time error 204 at the caller's line, raised
+// before the block's fields are read.
+//
 // Space figures count each node as ItemSize + 8 bytes (slList) or ItemSize + 12
 // bytes (dlList): the item block plus two or three 4-byte references.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/callsite.h"
 
 // ---- Records (the fields are open to callers, who may check the links) ----
 
@@ -70,8 +79,10 @@ bool slGetFirst(slList& L, void* Item);  // the head becomes current
 bool slGetLast(slList& L, void* Item);   // the tail becomes current
 // One step forward; past the tail it gives false once, then starts again at the head.
 bool slGetNext(slList& L, void* Item);
-bool slPop(slList& L, void* Item);  // copies out and removes the head; the new head is current
-void slFree(slList& L);             // releases every node; empty again, same item size
+// Copies out and removes the head; the new head is current.
+bool slPop(slList& L, void* Item, pf::CallSite where = pf::CallSite::current());
+// Releases every node; empty again, same item size.
+void slFree(slList& L, pf::CallSite where = pf::CallSite::current());
 std::int32_t slCount(const slList& L);
 std::int32_t slSpaceUsed(const slList& L);  // Count x (ItemSize + 8)
 
@@ -84,14 +95,15 @@ bool dlInsertAfter(dlList& L, const void* Item);
 bool dlInsertBefore(dlList& L, const void* Item);  // before the current node
 // At the item's place in the order Precedes defines, searching from the current
 // node: after every item that may stand before it, before the first that may not.
-bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes);
+bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes,
+                    pf::CallSite where = pf::CallSite::current());
 bool dlGetCurrent(const dlList& L, void* Item);
 bool dlGetFirst(dlList& L, void* Item);
 bool dlGetLast(dlList& L, void* Item);
 bool dlGetNext(dlList& L, void* Item);
 // One step backward; before the head it gives false once, then starts again at the tail.
 bool dlGetPrev(dlList& L, void* Item);
-bool dlPop(dlList& L, void* Item);
-void dlFree(dlList& L);
+bool dlPop(dlList& L, void* Item, pf::CallSite where = pf::CallSite::current());
+void dlFree(dlList& L, pf::CallSite where = pf::CallSite::current());
 std::int32_t dlCount(const dlList& L);
 std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)

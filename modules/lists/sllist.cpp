@@ -47,7 +47,7 @@ bool slGetCurrent(const slList& L, void* Item) { return lists::getCurrent(L, Ite
 bool slGetFirst(slList& L, void* Item) { return lists::getFirst(L, Item); }
 bool slGetLast(slList& L, void* Item) { return lists::getLast(L, Item); }
 bool slGetNext(slList& L, void* Item) { return lists::getNext(L, Item); }
-bool slPop(slList& L, void* Item) { return lists::pop(L, Item); }
-void slFree(slList& L) { lists::freeAll(L); }
+bool slPop(slList& L, void* Item, pf::CallSite where) { return lists::pop(L, Item, where); }
+void slFree(slList& L, pf::CallSite where) { lists::freeAll(L, where); }
 std::int32_t slCount(const slList& L) { return L.Count; }
 std::int32_t slSpaceUsed(const slList& L) { return lists::spaceUsed(L, 8); }

@@ -183,7 +183,7 @@ void slSuite() {
     }
     tailCheck();
 
-    popTest("Pop test, using sL1. 7..1", "sL1 ", sL1, slPop);
+    popTest("Pop test, using sL1. 7..1", "sL1 ", sL1, +[](slList& L, void* Item) { return slPop(L, Item); });
 
     line("Free test, using sL2, sL3.");
     slFree(sL2);
@@ -264,8 +264,8 @@ void dlSuite() {
     }
     pauseAndBlank();
 
-    popTest("Pop test, using dL1.", "dL1 ", dL1, dlPop);
-    popTest("Pop test, using dL4.", "dL4 ", dL4, dlPop);
+    popTest("Pop test, using dL1.", "dL1 ", dL1, +[](dlList& L, void* Item) { return dlPop(L, Item); });
+    popTest("Pop test, using dL4.", "dL4 ", dL4, +[](dlList& L, void* Item) { return dlPop(L, Item); });
 
     line("Free test, using dL0, dL2, dL3, dL4.");
     for (dlList* L : {&dL0, &dL2, &dL3, &dL4}) dlFree(*L);

@@ -13,7 +13,9 @@
 #include <new>
 
 #include "modules/lists/lists.h"
+#include "platform/callsite.h"
 #include "platform/heap.h"
+#include "platform/runtime.h"
 
 namespace lists {
 
@@ -25,7 +27,7 @@ Node* newNode(const List& L, const void* Item) {
     if (block == nullptr) return nullptr;
     void* data = pf::heapAlloc(L.ItemSize);
     if (data == nullptr) {
-        pf::heapFree(block);
+        pf::heapFreeRaw(block);  // just given: its release cannot fail
         return nullptr;
     }
     if (L.ItemSize != 0) std::memcpy(data, Item, L.ItemSize);
@@ -34,11 +36,20 @@ Node* newNode(const List& L, const void* Item) {
     return N;
 }
 
-// The item block, then the node.
+// A node the heap does not hold (given back already, through a copy of the
+// header for instance, or never the heap's) is the fatal run-time error 204 at
+// the caller's place, raised before any of its fields is read.
 template <class Node>
-void releaseNode(Node*& N) {
-    pf::heapFree(N->Data);
-    pf::heapFree(N);
+Node* held(Node* N, pf::CallSite where) {
+    if (!pf::heapHolds(N)) pf::runError(204, where);
+    return N;
+}
+
+// The item block, then the node; a block the heap does not hold is error 204 at `where`.
+template <class Node>
+void releaseNode(Node*& N, pf::CallSite where) {
+    pf::heapFree(N->Data, where);
+    pf::heapFree(N, where);
 }
 
 // Makes Node current in every case. On an empty list it also makes Node the
@@ -117,23 +128,26 @@ bool getNext(List& L, void* Item) {
 
 // Copies out and unlinks the head, whose successor becomes head and current.
 // The caller still has to clear a back link of the new head.
+// A head or item block the heap does not hold is error 204 at `where`, before
+// anything is copied out.
 template <class List>
-bool pop(List& L, void* Item) {
+bool pop(List& L, void* Item, pf::CallSite where) {
+    if (L.Head != nullptr && !pf::heapHolds(held(L.Head, where)->Data)) pf::runError(204, where);
     if (!getFirst(L, Item)) return false;
     auto* N = L.Head;
     L.Head = N->Next;
     L.Current = L.Head;
-    releaseNode(N);
+    releaseNode(N, where);
     if (--L.Count == 0) L.Tail = nullptr;
     return true;
 }
 
 template <class List>
-void freeAll(List& L) {
+void freeAll(List& L, pf::CallSite where) {
     while (L.Head != nullptr) {
-        auto* N = L.Head;
+        auto* N = held(L.Head, where);
         L.Head = N->Next;
-        releaseNode(N);
+        releaseNode(N, where);
     }
     init(L, L.ItemSize);
 }

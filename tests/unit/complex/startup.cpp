@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "modules/complex/complex.h"
 #include "platform/heap.h"
@@ -64,6 +67,32 @@ TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
             cxStartUp();
         },
         ::testing::ExitedWithCode(203), "");
+}
+
+// The heap-overflow error names the line of the program's call: of cxStartUp
+// itself, or of pf::startUp for the registered step.
+TEST(StartUp, HeapOverflowNamesTheCallersLine) {
+    static char name[] = "test_complex";
+    static char* argv[] = {name, nullptr};
+    struct Case {
+        const char* what;
+        int line;  // the line of the call that raises the error
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"cxStartUp", __LINE__, [] { keepFirstRecords(); pf::heapFailAfter(0); cxStartUp(); }},
+        {"pf::startUp", __LINE__, [] { keepFirstRecords(); pf::heapFailAfter(0); pf::startUp(1, argv); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                c.run();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(203), "^Runtime error 203 at startup\\.cpp:" + std::to_string(c.line) + "\\.\n$");
+    }
 }
 
 TEST(StartUp, OperationsAllocateNothing) {

@@ -13,6 +13,7 @@
 #include "modules/lists/layer.h"
 #include "platform/heap.h"
 #include "platform/types.h"
+#include "unit/layer/support.h"
 
 namespace {
 
@@ -307,6 +308,39 @@ TEST(LayerSorted, NoMemoryIsFalseAndTheListUnchanged) {
     tmx::DList<Item> empty;
     EXPECT_FALSE(empty.pop(buffer));
     EXPECT_EQ(buffer, (Item{-1, -1}));  // untouched
+}
+
+// The calls that release nodes pass the caller's place on: a release the heap
+// cannot carry out (the nodes given back already through a copy of the header)
+// is error 204 at the line of the call on the typed list.
+template <class List>
+List threeItems() {
+    List l;
+    for (std::int32_t k = 1; k <= 3; ++k) l.append(Item{k, k});
+    return l;
+}
+
+struct ReleaseCase {
+    const char* what;
+    int line;  // the line of the call on the typed list
+    void (*run)();
+};
+
+const ReleaseCase kReleaseCases[] = {
+    {"DList::free", __LINE__, [] { auto l = threeItems<tmx::DList<Item>>(); dlList copy = l.header(); dlFree(copy); l.free(); }},
+    {"DList::pop", __LINE__, [] { auto l = threeItems<tmx::DList<Item>>(); dlList copy = l.header(); dlFree(copy); Item i; l.pop(i); }},
+    {"SList::free", __LINE__, [] { auto l = threeItems<tmx::SList<Item>>(); slList copy = l.header(); slFree(copy); l.free(); }},
+    {"SList::pop", __LINE__, [] { auto l = threeItems<tmx::SList<Item>>(); slList copy = l.header(); slFree(copy); Item i; l.pop(i); }},
+    // The ordering function gives its first item (the module's scratch copy)
+    // back, and the heap refuses from then on so that no block takes its address.
+    {"DList::insertSorted", __LINE__, [] { tmx::DList<Item> l; l.append(Item{1, 1}); l.insertSorted(Item{2, 2}, [](const Item& a, const Item&) { pf::heapFreeRaw(const_cast<Item*>(&a)); pf::heapFailAfter(0); return true; }); }},
+};
+
+TEST(LayerRelease, FailedReleaseNamesTheCallersLine) {
+    for (const ReleaseCase& c : kReleaseCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(layertest::endingOf(c.run), (layertest::Ending{204, layertest::reportAt(204, "lists_test.cpp", c.line)}));
+    }
 }
 
 }  // namespace

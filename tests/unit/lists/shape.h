@@ -77,9 +77,10 @@ struct Ops<slList> {
     static constexpr std::uint32_t kPerNode = 8;
     static constexpr auto init = slInit;
     static constexpr Insert push = slPush, append = slAppend, insertAfter = slInsertAfter, insertBefore = nullptr;
-    static constexpr Read first = slGetFirst, last = slGetLast, next = slGetNext, prev = nullptr, pop = slPop;
+    static constexpr Read first = slGetFirst, last = slGetLast, next = slGetNext, prev = nullptr,
+                           pop = [](slList& L, void* Item) { return slPop(L, Item); };
     static constexpr auto current = slGetCurrent;
-    static constexpr auto free = slFree;
+    static constexpr auto free = [](slList& L) { slFree(L); };
     static constexpr auto count = slCount;
     static constexpr auto space = slSpaceUsed;
 };
@@ -92,9 +93,10 @@ struct Ops<dlList> {
     static constexpr auto init = dlInit;
     static constexpr Insert push = dlPush, append = dlAppend, insertAfter = dlInsertAfter,
                             insertBefore = dlInsertBefore;
-    static constexpr Read first = dlGetFirst, last = dlGetLast, next = dlGetNext, prev = dlGetPrev, pop = dlPop;
+    static constexpr Read first = dlGetFirst, last = dlGetLast, next = dlGetNext, prev = dlGetPrev,
+                           pop = [](dlList& L, void* Item) { return dlPop(L, Item); };
     static constexpr auto current = dlGetCurrent;
-    static constexpr auto free = dlFree;
+    static constexpr auto free = [](dlList& L) { dlFree(L); };
     static constexpr auto count = dlCount;
     static constexpr auto space = dlSpaceUsed;
 };

@@ -93,6 +93,24 @@ TEST_F(HeapTest, FailAfterCountsRequests) {
     pf::heapFree(c);
 }
 
+// heapHolds answers for the start of a block the heap gave and still holds,
+// and for nothing else.
+TEST_F(HeapTest, HoldsOnlyTheBlocksItGaveAndHasNotTakenBack) {
+    static char foreign[16];
+    char* a = static_cast<char*>(pf::heapAlloc(16));
+    void* empty = pf::heapAlloc(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(pf::heapHolds(a));
+    EXPECT_TRUE(pf::heapHolds(empty));
+    EXPECT_FALSE(pf::heapHolds(a + 8));
+    EXPECT_FALSE(pf::heapHolds(foreign));
+    EXPECT_FALSE(pf::heapHolds(nullptr));
+    const void* was = a;
+    pf::heapFree(a);
+    EXPECT_FALSE(pf::heapHolds(was));
+    pf::heapFree(empty);
+}
+
 // A block released twice, or one the heap never gave, is the fatal run-time
 // error 204 at the caller's line, in every build, and the heap is unchanged.
 TEST_F(HeapTest, DoubleOrForeignReleaseIsError204) {

@@ -2,6 +2,7 @@
 // text at positions, console text and the yes-or-no question.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
@@ -246,6 +247,38 @@ TEST_F(Kit, YesOrNoQuestion) {
         int x, y;
         pf::whereXYAbs(x, y);
         EXPECT_EQ(x * 100 + y, 404) << "the cursor is put back";
+    }
+}
+
+// A window record or a save released already (through a copy of the
+// reference) is the fatal run-time error 204, and the report names the line of
+// the program's call, not a line of the kit.
+pf::WindowRec* aWindow(bool keepContents) {
+    return pf::MakeWindow(5, 5, 30, 12, true, true, keepContents, 7, 7, 7, "W");
+}
+
+struct ReleaseCase {
+    const char* what;
+    int line;  // the line of the call that raises the error
+    void (*run)();
+};
+
+const ReleaseCase kReleaseCases[] = {
+    {"restoreRect, a save restored twice", __LINE__, [] { pf::ScreenSave* s = pf::saveRect(1, 1, 9, 9), *copy = s; pf::restoreRect(copy); pf::restoreRect(s); }},
+    {"disposeWindow, a record disposed twice", __LINE__, [] { pf::WindowRec* w = aWindow(false), *copy = w; pf::disposeWindow(copy); pf::disposeWindow(w); }},
+    {"disposeWindow, a shown record disposed twice", __LINE__, [] { pf::WindowRec* w = aWindow(true), *copy = w; pf::DisplayWindow(w); pf::disposeWindow(copy); pf::disposeWindow(w); }},
+};
+
+TEST_F(Kit, FailedReleaseNamesTheCallersLine) {
+    for (const ReleaseCase& c : kReleaseCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                c.run();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(204), "Runtime error 204 at kit_test\\.cpp:" + std::to_string(c.line) + "\\.\n$");
     }
 }
 
