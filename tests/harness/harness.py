@@ -486,3 +486,56 @@ def tmux_resize(t, cols, rows):
 def tmux_mouse_modes(t):
     """Whether the pane's program has mouse reports (?1000) and their SGR form (?1006) on."""
     return t.info("#{mouse_standard_flag} #{mouse_sgr_flag}")
+
+
+# ---- A tmux capture with its colours, as the PC's cells ----
+
+# PC colour numbers and the terminal's: black, blue, green, cyan, red, magenta, brown, grey.
+PC_OF_ANSI = {0: 0, 4: 1, 2: 2, 6: 3, 1: 4, 5: 5, 3: 6, 7: 7}
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def screen_cells(capture):
+    """The capture of `tmux capture-pane -e -p` as rows of (character, attribute),
+    the attribute rebuilt from the colours (the terminal's defaults read as 7 on 0)."""
+    rows = []
+    fg, bg, bold, blink = 7, 0, False, False
+    for line in capture.split("\n"):
+        row, pos = [], 0
+        for m in list(SGR.finditer(line)) + [None]:
+            text = line[pos:m.start()] if m else line[pos:]
+            for ch in text:
+                bright = fg >= 8 or bold
+                row.append((ch, (fg & 7) | (8 if bright else 0) | (bg << 4) | (0x80 if blink else 0)))
+            if not m:
+                break
+            pos = m.end()
+            codes = [int(c) if c else 0 for c in m.group(1).split(";")] or [0]
+            i = 0
+            while i < len(codes):
+                c = codes[i]
+                if c == 0:
+                    fg, bg, bold, blink = 7, 0, False, False
+                elif c == 1:
+                    bold = True
+                elif c == 22:
+                    bold = False
+                elif c == 5:
+                    blink = True
+                elif c == 25:
+                    blink = False
+                elif 30 <= c <= 37:
+                    fg = PC_OF_ANSI[c - 30]
+                elif c == 39:
+                    fg = 7
+                elif 90 <= c <= 97:
+                    fg = PC_OF_ANSI[c - 90] + 8
+                elif 40 <= c <= 47:
+                    bg = PC_OF_ANSI[c - 40]
+                elif c == 49:
+                    bg = 0
+                elif c in (38, 48):
+                    raise AssertionError(f"unexpected extended colour in {m.group(0)!r}")
+                i += 1
+        rows.append(row)
+    return rows

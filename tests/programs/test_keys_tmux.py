@@ -6,12 +6,9 @@ import re
 import time
 import unittest
 
-from harness import SANITIZE, Tmux, program, shlex_quote
+from harness import SANITIZE, Tmux, program, screen_cells, shlex_quote
 
 PROMPT_END = "\u00bb"
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
-# The terminal's colour numbers as the PC's: black, red, green, brown, blue, magenta, cyan, grey.
-PC_OF_ANSI = {0: 0, 1: 4, 2: 2, 3: 6, 4: 1, 5: 5, 6: 3, 7: 7}
 
 RXVT = "rxvt-unicode-256color"
 # The F1 keys each terminal has, as it sends them.
@@ -54,41 +51,10 @@ def send_bytes(t, data):
 
 
 def first_cell_attribute(capture, marker):
-    """The attribute of the first cell of the row holding `marker`, from `tmux capture-pane -e -p`, whose colour
-    state carries across rows (the terminal's defaults read as 7 on 0)."""
-    fg, bg, bright, blink = 7, 0, False, False
-    for line in capture.split("\n"):
-        first = None
-        pos = 0
-        for m in list(SGR.finditer(line)) + [None]:
-            if first is None and (m.start() if m else len(line)) > pos:
-                first = (fg & 7) | (8 if fg >= 8 or bright else 0) | (bg << 4) | (0x80 if blink else 0)
-            if m is None:
-                break
-            pos = m.end()
-            for c in [int(c) if c else 0 for c in m.group(1).split(";")]:
-                if c == 0:
-                    fg, bg, bright, blink = 7, 0, False, False
-                elif c == 1:
-                    bright = True
-                elif c == 22:
-                    bright = False
-                elif c == 5:
-                    blink = True
-                elif c == 25:
-                    blink = False
-                elif 30 <= c <= 37:
-                    fg = PC_OF_ANSI[c - 30]
-                elif c == 39:
-                    fg = 7
-                elif 90 <= c <= 97:
-                    fg = PC_OF_ANSI[c - 90] + 8
-                elif 40 <= c <= 47:
-                    bg = PC_OF_ANSI[c - 40]
-                elif c == 49:
-                    bg = 0
-        if marker in SGR.sub("", line):
-            return first
+    """The attribute of the first cell of the row holding `marker`, from `tmux capture-pane -e -p`."""
+    for row in screen_cells(capture):
+        if marker in "".join(ch for ch, _ in row):
+            return row[0][1]
     raise AssertionError(f"{marker!r} not on the screen")
 
 
