@@ -379,25 +379,20 @@ class Tmux:
         return self.info("#{alternate_on}") == "1"
 
     def wait_for(self, text, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        def shown():
             screen = self.capture()
-            if (re.search(text, screen) if isinstance(text, re.Pattern) else text in screen):
-                return screen
-            time.sleep(0.1)
-        raise AssertionError(f"timed out waiting for {text!r}; screen:\n{self.capture()}")
+            found = re.search(text, screen) if isinstance(text, re.Pattern) else text in screen
+            return screen if found else None
+        return wait_until(shown, timeout, lambda: f"{text!r}; screen:\n{self.capture()}")
 
     def exit_status(self, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        def status():
             # tmux can mark the pane dead before it has reaped the program;
             # the status is there once it has.
-            if self.info("#{pane_dead}") == "1":
-                status = self.info("#{pane_dead_status}")
-                if status.strip():
-                    return int(status)
-            time.sleep(0.1)
-        raise AssertionError("program did not end; screen:\n" + self.capture())
+            if self.info("#{pane_dead}") != "1":
+                return None
+            return self.info("#{pane_dead_status}").strip() or None
+        return int(wait_until(status, timeout, lambda: "the program to end; screen:\n" + self.capture()))
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
@@ -411,15 +406,17 @@ def shlex_quote(s):
 # ---- Terminal states for the screen kit's tests: modes, size, process state ----
 
 def wait_until(condition, timeout=10, what="a condition"):
-    """Polls `condition` until it gives a true value, which it returns."""
+    """Polls `condition` until it gives a true value, which it returns. `what`
+    names the state waited for; a callable is asked only on a time out (for
+    example to show the screen as it was then)."""
     deadline = time.time() + timeout
     while True:
         got = condition()
         if got:
             return got
         if time.time() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
+            raise AssertionError(f"timed out waiting for {what() if callable(what) else what}")
+        time.sleep(0.02)
 
 
 # System calls in which a process waits for input (read, poll, select and

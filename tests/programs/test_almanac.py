@@ -3,10 +3,9 @@ in a pseudo-terminal, the run-time error on a bad reply, and the ways out."""
 import os
 import re
 import termios
-import time
 import unittest
 
-from harness import SOURCE, Pty, compare_text, run_program
+from harness import SOURCE, Pty, compare_text, run_program, wait_until
 
 EXPECTED = os.path.join(SOURCE, "tests", "programs", "expected", "almanac.txt")
 CLOCK = {"TEXTMODES_FIXED_CLOCK": "2024-02-29 14:05:09.99"}
@@ -33,9 +32,7 @@ def wait_for_prompts(p, n):
     """Waits until the program has shown its n-th prompt and reads the keys itself
     (the terminal in raw mode), so that a reply typed at once is echoed only once."""
     p.expect("^(?:[^%s]*%s){%d}" % (PROMPT[0], PROMPT, n))
-    deadline = time.time() + 10
-    while termios.tcgetattr(p.fd)[3] & termios.ECHO and time.time() < deadline:
-        time.sleep(0.01)
+    wait_until(lambda: not termios.tcgetattr(p.fd)[3] & termios.ECHO, 10, "the terminal's raw mode")
 
 
 class Almanac(unittest.TestCase):
@@ -192,13 +189,8 @@ class Almanac(unittest.TestCase):
             return int(io["rchar"]), int(io["syscr"]), hwm
 
         def read_at_least(n):
-            deadline = time.time() + 60
-            while time.time() < deadline:
-                got = figures()
-                if got[0] >= n:
-                    return got
-                time.sleep(0.05)
-            self.fail(f"almanac read only {figures()[0]} bytes")
+            return wait_until(lambda: (lambda got: got if got[0] >= n else None)(figures()), 60,
+                              lambda: f"almanac to read {n} bytes (it read {figures()[0]})")
 
         try:
             first = read_at_least(8 << 20)

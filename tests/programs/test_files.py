@@ -8,10 +8,9 @@ import resource
 import signal
 import stat
 import subprocess
-import time
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder
+from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, wait_until
 
 SIGIL_SOURCE = b"".join(f"line {n:03d}: some text to copy\n".encode() for n in range(60))
 SIGIL_PROMPT = r"\(Y/n\)\? \u00bb $"
@@ -56,11 +55,7 @@ def run_in(folder, name, stdin=b"", env=None, preexec_fn=None, stdout=subprocess
 
 
 def wait_gone(pid_check, timeout=20):
-    deadline = time.time() + timeout
-    while pid_check() is None:
-        if time.time() > deadline:
-            raise AssertionError("the program did not end")
-        time.sleep(0.02)
+    wait_until(lambda: pid_check() is not None, timeout, "the program to end")
 
 
 # ---- sigil ----

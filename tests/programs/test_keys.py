@@ -12,7 +12,7 @@ import termios
 import time
 import unittest
 
-from harness import SANITIZE, Pty, run_program
+from harness import SANITIZE, Pty, run_program, wait_until
 
 # The terminals and their terminfo entries (foot's keys are in its base entry).
 TERMINALS = {
@@ -182,11 +182,8 @@ class Reporter:
         self.timeout = 20 if SANITIZE else 10
         self.p.expect("ready\r?\n", timeout=self.timeout)
         # The first key read sets raw mode; bytes sent before would be the terminal's line input.
-        deadline = time.time() + self.timeout
-        while termios.tcgetattr(self.p.fd)[3] & termios.ICANON:
-            if time.time() > deadline:
-                raise AssertionError("keycodes never put the terminal in raw mode")
-            time.sleep(0.01)
+        wait_until(lambda: not termios.tcgetattr(self.p.fd)[3] & termios.ICANON, self.timeout,
+                   "keycodes to put the terminal in raw mode")
         self.seen = len(self.p.text)
 
     def keys_of(self, data, split=False):

@@ -3,10 +3,9 @@ settings: palette's F1 keys and its panel's moves, weaver's pauses one per key
 press. The bytes are sent as the terminals send them (tmux send-keys -H)."""
 import os
 import re
-import time
 import unittest
 
-from harness import SANITIZE, Tmux, program, screen_cells, shlex_quote
+from harness import SANITIZE, Tmux, program, screen_cells, shlex_quote, wait_until
 
 PROMPT_END = "\u00bb"
 
@@ -33,13 +32,9 @@ def start(name, term, files=None, env=None):
 
 
 def exit_code(t, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        m = re.search(r"EXIT=(\d+)", t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-"))
-        if m:
-            return int(m.group(1))
-        time.sleep(0.05)
-    raise AssertionError("the program did not end; screen:\n" + t.capture())
+    m = wait_until(lambda: re.search(r"EXIT=(\d+)", t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-")),
+                   timeout, lambda: "the program to end; screen:\n" + t.capture())
+    return int(m.group(1))
 
 
 def ended(t):
@@ -132,11 +127,7 @@ class WeaverPauses(unittest.TestCase):
                 return t._tmux("capture-pane", "-p", "-J", "-t", "t", "-S", "-").count("Any key to continue...")
 
             def wait_pauses(n):
-                deadline = time.time() + timeout
-                while pauses() < n:
-                    if time.time() > deadline:
-                        raise AssertionError(f"pause {n} not reached; screen:\n{t.capture()}")
-                    time.sleep(0.05)
+                wait_until(lambda: pauses() >= n, timeout, lambda: f"pause {n}; screen:\n{t.capture()}")
 
             n = 0
             while True:
@@ -148,11 +139,8 @@ class WeaverPauses(unittest.TestCase):
                     self.fail(f"weaver ended at pause {n}, before the last key")
                 send_bytes(t, RXVT_KEYS[(n - 1) % len(RXVT_KEYS)])
                 # The program either shows its next pause or ends after the last one.
-                deadline = time.time() + timeout
-                while pauses() == n and not ended(t):
-                    if time.time() > deadline:
-                        raise AssertionError(f"no answer to pause {n}; screen:\n{t.capture()}")
-                    time.sleep(0.05)
+                wait_until(lambda: pauses() != n or ended(t), timeout,
+                           lambda: f"an answer to pause {n}; screen:\n{t.capture()}")
                 if ended(t):
                     break
             self.assertEqual(n, 13, "the pauses of a run")

@@ -7,10 +7,9 @@ import shutil
 import subprocess
 import tempfile
 import termios
-import time
 import unittest
 
-from harness import SANITIZE, base_env, program
+from harness import SANITIZE, base_env, program, wait_until
 
 TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "xdotool": "xdotool"}
 
@@ -93,8 +92,7 @@ class Terminal:
 
     def wait_raw(self):
         """Until keycodes, the terminal's child, has put its terminal in raw mode (its first key read does)."""
-        deadline = time.time() + self.timeout
-        while True:
+        def raw():
             try:
                 children = open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children").read().split()
                 for pid in children:  # urxvt has a helper child besides the program
@@ -103,14 +101,13 @@ class Terminal:
                     fd = os.open(os.readlink(f"/proc/{pid}/fd/0"), os.O_RDWR | os.O_NOCTTY)
                     try:
                         if not termios.tcgetattr(fd)[3] & termios.ICANON:
-                            return
+                            return True
                     finally:
                         os.close(fd)
             except OSError:
                 pass
-            if time.time() > deadline:
-                raise AssertionError(f"{self.kind}: keycodes never put its terminal in raw mode")
-            time.sleep(0.01)
+            return False
+        wait_until(raw, self.timeout, f"{self.kind}: keycodes to put its terminal in raw mode")
 
     def lines(self):
         try:
@@ -120,13 +117,11 @@ class Terminal:
             return []
 
     def wait_for(self, condition, what):
-        deadline = time.time() + self.timeout
-        while not condition(self.lines()):
-            if time.time() > deadline:
-                raise AssertionError(f"{self.kind}: timed out waiting for {what}; report: {self.lines()}")
+        def met():
             if self.proc.poll() is not None:
                 raise AssertionError(f"{self.kind} ended; report: {self.lines()}")
-            time.sleep(0.02)
+            return condition(self.lines())
+        wait_until(met, self.timeout, lambda: f"{self.kind}: {what}; report: {self.lines()}")
 
     def codes_of(self, key):
         """The codes reported for one key press, made sure of by the key typed after it."""
