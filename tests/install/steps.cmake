@@ -25,3 +25,45 @@ set(consumer_output "TRUE FALSE $0000FFFF TRUE\n")
 set(consumer_flags "-Wall -Wextra -Werror")
 # Nested builds share the machine with the rest of the suite.
 set(build_jobs 4)
+
+# expect_installed_libraries(PREFIX SHARED): the library files under PREFIX/lib
+# are those of the build kind (shared objects with their version links, or
+# static archives).
+function(expect_installed_libraries prefix shared)
+  file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libtextmodes*)
+  list(SORT libraries)
+  if(shared)
+    set(expected libtextmodes.so libtextmodes.so.${VERSION_MAJOR} libtextmodes.so.${VERSION}
+        libtextmodes_platform.so libtextmodes_platform.so.${VERSION_MAJOR} libtextmodes_platform.so.${VERSION})
+  else()
+    set(expected libtextmodes.a libtextmodes_platform.a)
+  endif()
+  list(SORT expected)
+  if(NOT libraries STREQUAL expected)
+    message(FATAL_ERROR "installed libraries: ${libraries}\nexpected: ${expected}")
+  endif()
+endfunction()
+
+# build_with_find_package(PREFIX): the outside project (consumer/) finds the
+# package installed under PREFIX and builds a program and a plugin, which run.
+function(build_with_find_package prefix)
+  run_step("configuring the outside project" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/consumer -B ${WORK_DIR}/build
+           -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${consumer_flags}")
+  run_step("building the outside project" ${CMAKE_COMMAND} --build ${WORK_DIR}/build -j ${build_jobs})
+  expect_output("the outside program" "${consumer_output}" ${WORK_DIR}/build/consumer)
+  expect_output("the plugin" "╔═╗ TRUE $0000FFFF\n" ${WORK_DIR}/build/plugin_host ${WORK_DIR}/build/libplugin.so)
+endfunction()
+
+# build_with_pkg_config(PREFIX): pkg-config knows the package under PREFIX by
+# its version, and the outside program built with the flags it gives, and
+# nothing else, runs (WORK_DIR/pc_consumer).
+function(build_with_pkg_config prefix)
+  find_program(PKG_CONFIG pkg-config REQUIRED)
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  expect_output("pkg-config --modversion" "${VERSION}\n" ${PKG_CONFIG} --modversion textmodes)
+  run_step("pkg-config --cflags --libs" ${PKG_CONFIG} --cflags --libs textmodes)
+  separate_arguments(pc_flags UNIX_COMMAND "${step_output}")
+  run_step("building with pkg-config's flags" ${CXX} -std=c++20 -Wall -Wextra -Werror
+           ${SOURCE_DIR}/consumer/main.cpp ${pc_flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/pc_consumer)
+  expect_output("the program built with pkg-config" "${consumer_output}" ${WORK_DIR}/pc_consumer)
+endfunction()
