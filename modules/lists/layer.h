@@ -16,12 +16,17 @@
 // - A range-for reads with getFirst and then getNext until one gives false,
 //   as the classic loop does: after a whole pass the current node is none;
 //   after a break it is the node last read.
+// - erase(it) takes the node an iterator stands on out of the list and
+//   returns the iterator at the node after it (the end after the tail), so
+//   a loop that erases some items and steps over the rest reads each once:
+//   `for (auto it = l.begin(); it != l.end();) it = drop(*it) ? l.erase(it) : ++it;`
 // - insertSorted takes any callable precedes(a, b) -> bool, a capturing lambda
 //   included: it travels with the new item to the module's ordering function,
 //   which gets the caller's item as its second argument.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <new>
@@ -53,20 +58,45 @@ public:
     using value_type = T;
     using difference_type = std::ptrdiff_t;
 
-    explicit ReadIterator(Header& l) : l_(&l) { ok_ = First(*l_, buf_); }
+    using Node = std::remove_pointer_t<decltype(Header::Current)>;
+
+    explicit ReadIterator(Header& l) : l_(&l) {
+        ok_ = First(*l_, buf_);
+        node_ = l_->Current;
+    }
+    // At the list's current node (the end when there is none), read as getCurrent reads it.
+    static ReadIterator atCurrent(Header& l) { return ReadIterator(l, l.Current); }
     const T& operator*() const { return *std::launder(reinterpret_cast<const T*>(buf_)); }
     const T* operator->() const { return &**this; }
     ReadIterator& operator++() {
         ok_ = Next(*l_, buf_);
+        node_ = l_->Current;
         return *this;
     }
     friend bool operator==(const ReadIterator& i, std::default_sentinel_t) { return !i.ok_; }
+    // The node the iterator stands on (none at the end), for erase.
+    Node* node() const { return ok_ ? node_ : nullptr; }
 
 private:
+    ReadIterator(Header& l, Node* n) : l_(&l), ok_(n != nullptr), node_(n) {
+        if (ok_ && sizeof(T) != 0) std::memcpy(buf_, n->Data, sizeof(T));
+    }
+
     Header* l_;
     bool ok_;
+    Node* node_;
     alignas(T) unsigned char buf_[sizeof(T)];  // the read buffer: a copy of the item
 };
+
+// erase for both kinds: the iterator's node taken out by Remove, the
+// iterator at the node after it returned.
+template <class Iterator, class Header, bool (*Remove)(Header&, pf::CallSite)>
+Iterator eraseAt(Header& l, const Iterator& at, pf::CallSite where) {
+    if (at.node() == nullptr) return at;   // the end: nothing to take out
+    l.Current = at.node();
+    Remove(l, where);
+    return Iterator::atCurrent(l);
+}
 
 }  // namespace detail
 
@@ -119,6 +149,11 @@ public:
     bool getNext(T& item) { return dlGetNext(l_, &item); }
     bool getPrev(T& item) { return dlGetPrev(l_, &item); }
     bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return dlPop(l_, &item, where); }
+    // dlRemoveCurrent and dlReplaceCurrent (lists.h).
+    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return dlRemoveCurrent(l_, where); }
+    bool replaceCurrent(const T& item, pf::CallSite where = pf::CallSite::current()) {
+        return dlReplaceCurrent(l_, &item, where);
+    }
     void free(pf::CallSite where = pf::CallSite::current()) { dlFree(l_, where); }
     std::int32_t count() const { return dlCount(l_); }
     std::int32_t spaceUsed() const { return dlSpaceUsed(l_); }
@@ -126,6 +161,11 @@ public:
     using iterator = detail::ReadIterator<T, dlList, &dlGetFirst, &dlGetNext>;
     iterator begin() { return iterator(l_); }
     std::default_sentinel_t end() { return {}; }
+    // Takes the iterator's node out (dlRemoveCurrent) and returns the iterator
+    // at the node after it, which is now current; at the end it does nothing.
+    iterator erase(const iterator& at, pf::CallSite where = pf::CallSite::current()) {
+        return detail::eraseAt<iterator, dlList, &dlRemoveCurrent>(l_, at, where);
+    }
 
     // The classic header, for the classic routines and the open links.
     dlList& header() { return l_; }
@@ -164,6 +204,10 @@ public:
     bool getLast(T& item) { return slGetLast(l_, &item); }
     bool getNext(T& item) { return slGetNext(l_, &item); }
     bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return slPop(l_, &item, where); }
+    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return slRemoveCurrent(l_, where); }
+    bool replaceCurrent(const T& item, pf::CallSite where = pf::CallSite::current()) {
+        return slReplaceCurrent(l_, &item, where);
+    }
     void free(pf::CallSite where = pf::CallSite::current()) { slFree(l_, where); }
     std::int32_t count() const { return slCount(l_); }
     std::int32_t spaceUsed() const { return slSpaceUsed(l_); }
@@ -171,6 +215,10 @@ public:
     using iterator = detail::ReadIterator<T, slList, &slGetFirst, &slGetNext>;
     iterator begin() { return iterator(l_); }
     std::default_sentinel_t end() { return {}; }
+    // As DList::erase; the node before it is found from the head.
+    iterator erase(const iterator& at, pf::CallSite where = pf::CallSite::current()) {
+        return detail::eraseAt<iterator, slList, &slRemoveCurrent>(l_, at, where);
+    }
 
     slList& header() { return l_; }
     const slList& header() const { return l_; }

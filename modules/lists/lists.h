@@ -107,3 +107,21 @@ bool dlPop(dlList& L, void* Item, pf::CallSite where = pf::CallSite::current());
 void dlFree(dlList& L, pf::CallSite where = pf::CallSite::current());
 std::int32_t dlCount(const dlList& L);
 std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)
+
+// ---- Taking out and replacing the current node (remove.cpp) ----
+//
+// RemoveCurrent releases the current node and its item block: the node after
+// it becomes current (none when it was the tail, as after a step past the
+// end), Count falls by one and the space figure with it, and the heap's
+// figures are as they were before the node was inserted. A singly linked list
+// finds the node before it by walking from the head. ReplaceCurrent copies
+// ItemSize bytes of Item over the current node's item; nothing is allocated,
+// so no figure changes and the current node stays.
+// Both answer false, the list untouched, on an empty list or with no current
+// node. A current node, item block or neighbour the heap does not hold is the
+// fatal run-time error 204 at the caller's line, raised before the block's
+// fields are read.
+bool slRemoveCurrent(slList& L, pf::CallSite where = pf::CallSite::current());
+bool dlRemoveCurrent(dlList& L, pf::CallSite where = pf::CallSite::current());
+bool slReplaceCurrent(slList& L, const void* Item, pf::CallSite where = pf::CallSite::current());
+bool dlReplaceCurrent(dlList& L, const void* Item, pf::CallSite where = pf::CallSite::current());

@@ -15,14 +15,18 @@
 // pass it on, so the report names the caller's line, not this header's.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include <textmodes/modules/longstring/longstring.h>
 #include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/text/utf8.h>
 
 namespace tmx {
 
@@ -123,6 +127,16 @@ inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) 
     lsTransfer(t, r);
     return r;
 }
+
+// UTF-8 text in a record of the caller's (lsUtf82LongString): its capacity
+// and length the text's number of characters, cut at 65517.
+inline LongStr fromUtf8(std::string_view utf8, std::size_t* replaced = nullptr, TMX_HERE) {
+    LongStr r(static_cast<std::uint16_t>(std::min<std::size_t>(pf::utf8Length(utf8), lsMaxLength)), where);
+    lsUtf82LongString(utf8, r, replaced);
+    return r;
+}
+// A record's text in UTF-8 (lsLongString2Utf8); empty for null.
+inline std::string toUtf8(LongString a) { return lsLongString2Utf8(a); }
 
 // ---- The function forms, each returning the classic form's temporary ----
 // Named as the classic routines without the `ls` prefix.

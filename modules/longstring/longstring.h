@@ -14,8 +14,10 @@
 // of the program's call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <textmodes/platform/runtime/callsite.h>
+#include <string>
 #include <string_view>
 
 #include <textmodes/platform/files/textfile.h>
@@ -194,3 +196,17 @@ ShortString lsGetNext(LongString A, pf::Here where = pf::Here::current());
 #ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep longStringStartup{pf::kStartModule, lsStartUp};
 #endif
+
+// ---- UTF-8 text (utf8.cpp) ----
+
+// UTF-8 text into A by the rule of platform/text/utf8.h: one code page 437
+// code per character, '?' for each the code page lacks and each broken
+// piece, their number in *Replaced when it is given; cut at A's capacity
+// (what is cut is not counted). A null A is ignored (nothing replaced).
+void lsUtf82LongString(std::string_view Utf8, LongString A, std::size_t* Replaced = nullptr);
+// The same in a temporary of the text's length; null (nothing replaced) when
+// the text has more than 65517 characters.
+LongString lsUtf82LongStringF(std::string_view Utf8, std::size_t* Replaced = nullptr,
+                              pf::Here where = pf::Here::current());
+// A's text in UTF-8 (control codes as themselves); empty for null.
+std::string lsLongString2Utf8(LongString A);

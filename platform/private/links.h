@@ -28,6 +28,9 @@ void cleanupResume();   // continued: the terminals taken over again
 // runtime.cpp: whether the terminal's size changed (SIGWINCH) since the last
 // call; the call clears it.
 bool takeResized();
+// runtime.cpp: how many changes of the terminal's size (SIGWINCH) came so far,
+// for a wait that must end at the next one.
+int resizeCount();
 
 // console.cpp: the terminal's own screen was cleared, so its last line is no
 // longer open.

@@ -31,7 +31,12 @@ std::vector<Registered>& startupSteps() {
 
 // A plain table, so that it outlives every static destructor run at exit.
 constexpr int kMaxExitSteps = 32;
-void (*exitSteps[kMaxExitSteps])() = {};
+struct ExitStep {
+    void (*plain)();               // one of the two
+    void (*withContext)(void*);
+    void* context;
+};
+ExitStep exitSteps[kMaxExitSteps] = {};
 int exitStepCount = 0;
 
 bool exiting = false;
@@ -42,7 +47,10 @@ void runExitSteps() {
     if (exiting) return;
     exiting = true;
     internal::flushTextFiles();
-    for (int i = exitStepCount - 1; i >= 0; --i) exitSteps[i]();
+    for (int i = exitStepCount - 1; i >= 0; --i) {
+        const ExitStep& s = exitSteps[i];
+        s.plain ? s.plain() : s.withContext(s.context);
+    }
     internal::cleanupRunAll();
 }
 
@@ -89,10 +97,14 @@ void onStop(int) {
 }
 
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resizes = 0;   // counted, for readers that wait for the next one
 
 // A change of the terminal's size: only noted; the console draws the screen
 // again before it next waits for a key.
-void onResize(int) { resized = 1; }
+void onResize(int) {
+    resized = 1;
+    resizes = resizes + 1;
+}
 
 void onContinue(int) {
     int savedErrno = errno;
@@ -132,6 +144,8 @@ void internal::noteHandle1Write(std::string_view bytes) {
 
 bool internal::handle1AtLineStart() { return atLineStart; }
 
+int internal::resizeCount() { return resizes; }
+
 bool internal::takeResized() {
     bool was = resized != 0;
     resized = 0;
@@ -143,13 +157,18 @@ StartupStep::StartupStep(int order, void (*step)(pf::CallSite)) {
     startupSteps().push_back({order, nullptr, step});
 }
 
-void onExit(void (*step)()) {
+namespace {
+void addExitStep(const ExitStep& step) {
     if (exitStepCount == kMaxExitSteps) {
         writeStandardError("textmodes: too many exit steps registered (at most 32)\n");
         std::abort();
     }
     exitSteps[exitStepCount++] = step;
 }
+}  // namespace
+
+void onExit(void (*step)()) { addExitStep({step, nullptr, nullptr}); }
+void onExit(void (*step)(void*), void* context) { addExitStep({nullptr, step, context}); }
 
 void startUp(int argc, char** argv, pf::CallSite where) {
     holdStandardHandles();

@@ -26,6 +26,10 @@ struct StartupStep {
 // A step run on every way out (normal end, halt, fatal error, Ctrl-C, SIGTERM),
 // in the reverse order of registration. Used to flush files and restore the terminal.
 void onExit(void (*step)());
+// The same with a context the step is given back: the object it acts on,
+// which must last until the program ends (a static, or one the program never
+// leaves, since a return from main runs the steps after main's objects are gone).
+void onExit(void (*step)(void* context), void* context);
 
 // Ends the program with an exit code after the exit steps.
 [[noreturn]] void halt(int code);

@@ -19,6 +19,7 @@
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/cp437.h>
 #include "private/console_state.h"
+#include "private/input.h"
 #include "private/surface.h"
 
 namespace pf {
@@ -112,26 +113,73 @@ void enterRaw() {
     }
 }
 
-// Waits until the terminal has bytes to read (or reports an error), at most
-// timeoutMs (-1: for ever); false when the time ran out. SIGCONT and SIGWINCH
-// are held while the screen is shown and let through only during the wait,
-// so that one arriving just before it still wakes it up to draw again.
-bool waitForBytes(int timeoutMs) {
+enum class Waited { Bytes, TimedOut, Signal, End };
+
+// How a wait for bytes may end besides bytes coming: after timeoutMs
+// (negative: never), at a signal when `signals`, and at once when a resize
+// came after the count `resizes` (negative: not looked at).
+struct Wait {
+    int timeoutMs = -1;
+    bool signals = false;
+    int resizes = -1;
+};
+
+// Waits until the terminal has bytes to read (or reports an error): Bytes,
+// or TimedOut, or Signal where w lets a signal end the wait. SIGCONT and
+// SIGWINCH are held while the screen is shown and let through only during
+// the wait, so that one arriving just before it still wakes it up to draw
+// again (or ends it).
+Waited waitForBytes(const Wait& w) {
     sigset_t held, old;
     sigemptyset(&held);
     sigaddset(&held, SIGCONT);
     sigaddset(&held, SIGWINCH);
     sigprocmask(SIG_BLOCK, &held, &old);
-    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    int r;
+    timespec limit{w.timeoutMs / 1000, (w.timeoutMs % 1000) * 1000000L};
+    Waited result = Waited::Bytes;
     for (;;) {
-        if (timeoutMs < 0) internal::surfaceShow();
+        if (w.resizes >= 0 && internal::resizeCount() != w.resizes) {
+            result = Waited::Signal;
+            break;
+        }
+        if (w.timeoutMs < 0) internal::surfaceShow();
         pollfd p{con.in, POLLIN, 0};
-        r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &old);
+        int r = ppoll(&p, 1, w.timeoutMs < 0 ? nullptr : &limit, &old);
+        if (r == 0) result = Waited::TimedOut;
         if (r >= 0 || errno != EINTR) break;
+        if (w.signals) {
+            result = Waited::Signal;
+            break;
+        }
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
-    return r != 0;
+    return result;
+}
+
+// Reads more bytes into pending, waiting as w says on the terminal; a
+// redirected stream waits only for a caller's own time limit (streamLimit),
+// else it reads as long as it takes.
+Waited readBytes(const Wait& w, bool streamLimit) {
+    if (con.endOfInput) return Waited::End;
+    if (con.source == Source::Script) {  // a test's bytes were all there at once
+        con.endOfInput = true;
+        return Waited::End;
+    }
+    if (con.source == Source::Terminal || (streamLimit && w.timeoutMs >= 0)) {
+        Waited waited = waitForBytes(w);
+        if (waited != Waited::Bytes) return waited;
+    }
+    char buf[kBlock];
+    for (;;) {
+        ssize_t n = ::read(con.in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            con.endOfInput = true;
+            return Waited::End;
+        }
+        con.pending.append(buf, static_cast<std::size_t>(n));
+        return Waited::Bytes;
+    }
 }
 
 }  // namespace
@@ -141,25 +189,7 @@ namespace console {
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen.
-bool readMore(int timeoutMs) {
-    if (con.endOfInput) return false;
-    if (con.source == Source::Script) {  // a test's bytes were all there at once
-        con.endOfInput = true;
-        return false;
-    }
-    if (con.source == Source::Terminal && !waitForBytes(timeoutMs)) return false;
-    char buf[kBlock];
-    for (;;) {
-        ssize_t n = ::read(con.in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            con.endOfInput = true;
-            return false;
-        }
-        con.pending.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-}
+bool readMore(int timeoutMs) { return readBytes(Wait{timeoutMs}, false) == Waited::Bytes; }
 
 // The end of input: Ctrl-Break once, then the end of the program.
 std::uint16_t atEnd() {
@@ -177,16 +207,25 @@ void beforeRead() {
     internal::surfaceShow();
 }
 
-// The next key; a mouse report is given (true, in *mouse) only to a caller
-// that asks for them, and dropped otherwise.
-std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
+// Drops the LF of a CR LF whose CR ended a line; false when it looked at
+// a byte, so the caller looks again.
+bool lineEndDone() {
+    if (!con.afterCr || con.pending.empty()) return true;
+    if (con.pending.front() == '\n') con.pending.erase(0, 1);
+    con.afterCr = false;
+    return false;
+}
+
+// The next input as `w` asks: a key; a mouse report, given only to a caller
+// that asks for them and dropped otherwise; nothing when the time limit
+// passed or a signal ended the wait; the end of input, told or given as the
+// classic reads give it (atEnd). The clock is read only when a wait is due.
+internal::InputGot nextInput(const internal::InputWait& w) {
+    using Kind = internal::InputGot::Kind;
     beforeRead();
+    internal::Deadline deadline(w.timeoutMs);
     for (;;) {
-        if (con.afterCr && !con.pending.empty()) {
-            if (con.pending.front() == '\n') con.pending.erase(0, 1);
-            con.afterCr = false;
-            continue;
-        }
+        if (!lineEndDone()) continue;
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
         KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
         if (d.status == KeyDecode::Status::NeedMore) {
@@ -194,15 +233,31 @@ std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
             d = decodeKey({bytes, con.pending.size()}, false);
         }
         if (d.consumed) con.pending.erase(0, d.consumed);
-        if (d.status == KeyDecode::Status::Key) return d.code;
-        if (d.status == KeyDecode::Status::Mouse && mouse != nullptr) {
-            *mouse = d.mouse;
-            *isMouse = true;
-            return 0;
-        }
+        if (d.status == KeyDecode::Status::Key) return {Kind::Key, d.code, {}};
+        if (d.status == KeyDecode::Status::Mouse && w.mouse) return {Kind::Mouse, 0, d.mouse};
         if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
-        if (!readMore(-1)) return atEnd();
+        bool limited = w.timeoutMs >= 0;
+        Waited waited = readBytes(Wait{deadline.left(), w.signals || limited, w.signals ? w.resizes : -1}, limited);
+        if (waited == Waited::Bytes) continue;
+        if (waited == Waited::TimedOut) return {Kind::None, 0, {}};
+        if (waited == Waited::Signal) {
+            if (w.signals) return {Kind::Signal, 0, {}};
+            internal::surfaceShow();   // a limited wait goes on after a stop or a resize, drawn again
+            continue;
+        }
+        if (w.end) return {Kind::End, 0, {}};
+        return {Kind::Key, atEnd(), {}};
     }
+}
+
+// The next key; a mouse report is given (true, in *mouse) only to a caller
+// that asks for them, and dropped otherwise.
+std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
+    internal::InputWait w;
+    w.mouse = mouse != nullptr;
+    internal::InputGot got = nextInput(w);
+    if (got.kind == internal::InputGot::Kind::Mouse) *isMouse = true, *mouse = got.mouse;
+    return got.key;
 }
 
 [[noreturn]] void breakOff() {
@@ -270,7 +325,41 @@ bool conReadEvent(std::uint16_t& key, MouseReport& mouse) {
 }
 
 void conWaitKey() {
-    if (conReadKeyWord() == 0x2E03) breakOff();
+    if (conReadKeyWord() == 0x2E03 && !con.ctrlCIsKey) breakOff();
+}
+
+// ---- For the event reads and the editing line (private/input.h) ----
+
+internal::InputGot internal::consoleInput(const InputWait& wait) {
+    con.extended = -1;
+    return console::nextInput(wait);
+}
+
+bool internal::consoleKeyWaiting() {
+    if (con.extended >= 0) return true;
+    beforeRead();
+    for (;;) {
+        if (!console::lineEndDone()) continue;
+        auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
+        KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
+        if (d.status != KeyDecode::Status::Ignored) return true;   // a key, a report, or the start of one
+        if (d.consumed) {
+            con.pending.erase(0, d.consumed);   // no key: dropped as a read drops it
+            continue;
+        }
+        Waited waited = readBytes(Wait{0}, true);
+        if (waited == Waited::TimedOut) return false;
+        if (waited == Waited::End) return true;   // a read now gives Ctrl-Break at once
+    }
+}
+
+bool internal::consoleCtrlCIsKey() { return con.ctrlCIsKey; }
+
+void internal::consoleSetCtrlCIsKey(bool on) {
+    con.ctrlCIsKey = on;
+    if (!on) return;
+    open();
+    enterRaw();   // from now on a Ctrl-C typed between reads waits as a key too
 }
 
 // ---- The device ----

@@ -35,7 +35,7 @@ ShortString editLine() {
             conWrite("\r\n");
             return line;
         }
-        if (c == 3) breakOff();
+        if (c == 3 && !con.ctrlCIsKey) breakOff();
         if (c == 4 && line.empty()) halt(0);  // Ctrl-D on an empty line: the end of input
         if (c == 8) {
             if (!line.empty()) {

@@ -50,7 +50,10 @@ void own() { internal::surfaceTakeOver(); }
 // The terminal shows again what it showed before the kit took it over.
 void giveBack() { internal::surfaceGiveBack(); }
 
+// Cells outside the screen (a window that reaches past a smaller screen,
+// screenFollows in events.h) are not written.
 void put(int x, int y, Cell c) {
+    if (!wholeScreen().contains(x, y)) return;
     cellAt(x, y) = c;
     screen().dirty[y - 1] = 1;
 }
@@ -305,7 +308,7 @@ void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr) {
 
 std::uint8_t attrAtCursor() {
     screen();
-    return cellAt(screen().x, screen().y).attr;
+    return screenCell(screen().x, screen().y).attr;
 }
 
 void hideCursor() {

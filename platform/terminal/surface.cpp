@@ -18,12 +18,20 @@ constexpr Cell kBlank{' ', 7};
 Surface cells;
 bool made = false;
 
+// Cells outside the screen (a window that reaches past a smaller screen)
+// are neither written nor read.
+bool inside(const Surface& s, int x, int y) { return x >= 1 && y >= 1 && x <= s.width && y <= s.height; }
+
 void put(Surface& s, int x, int y, Cell c) {
+    if (!inside(s, x, y)) return;
     s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)] = c;
     s.dirty[y - 1] = 1;
 }
 
-Cell at(const Surface& s, int x, int y) { return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)]; }
+Cell at(const Surface& s, int x, int y) {
+    if (!inside(s, x, y)) return kBlank;
+    return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)];
+}
 
 // The cursor to the next line of the current window, scrolling it up one
 // line at its bottom; the new line is blank in the text attribute.

@@ -78,6 +78,13 @@ void termForget() {
     renderForget(term.r, tc, tr);
 }
 
+void termResize(int columns, int rows) {
+    if (!term.owned) return;
+    term.r.columns = columns;
+    term.r.rows = rows;
+    termForget();
+}
+
 void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible) {
     if (!term.owned || columns != term.r.columns) return;

@@ -41,6 +41,7 @@ struct Console {
     bool lineOpen = false;      // the terminal's last line has text without a line end
     bool sharesHandle1 = false; // handle 1 writes on the same terminal
     CleanupSlot freshLine = -1; // the line end written on a signal's way out while a line is open
+    bool ctrlCIsKey = false;    // Ctrl-C is a key in line reads and pauses too (events.h)
 };
 
 extern Console con;

@@ -29,7 +29,8 @@ struct Rect {
 
 struct Surface {
     bool owned = false;                // the kit draws on the terminal (or, headless, on the cells)
-    int width = 80, height = 25;       // fixed at the first use: the terminal's size then
+    int width = 80, height = 25;       // the terminal's size at the first use (and after, when the
+                                       // screen follows it: surfaceResize)
     std::vector<Cell> cells;
     std::vector<std::uint8_t> dirty;   // rows changed since they were last shown
     Rect window{1, 1, 80, 25};         // the current window
@@ -46,6 +47,12 @@ Surface& surface();
 // what it showed before). Both blank the cells.
 void surfaceTakeOver();
 void surfaceGiveBack();
+
+// The cells at a new size: what fits kept, new cells blank in the text
+// attribute, the cursor kept on the screen; windows keep their coordinates
+// (every cell access is cut at the screen's edges). The terminal is drawn
+// afresh at the next showing. (resize.cpp)
+void surfaceResize(int columns, int rows);
 
 // Mouse reports on or off while the kit owns the screen (off again on every way out).
 void surfaceMouse(bool on);

@@ -28,6 +28,9 @@ void termForget();
 void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible);
 
+// The screen's new size: the next drawing clears the terminal and draws all.
+void termResize(int columns, int rows);
+
 // SGR mouse reports (clicks as ESC [ < b ; x ; y M and m) on or off.
 void termMouse(bool on);
 

@@ -1,0 +1,59 @@
+// The editing line: a line of text edited in a field of the screen kit's
+// current window, beside the classic conReadLine (console.h), which keeps
+// its rules.
+//
+// Keys: characters insert at the cursor (or replace the one under it in
+// overwrite mode; Insert toggles the mode), Left, Right, Home, End, Ctrl-Left
+// and Ctrl-Right (to the start of the word before or after; words are runs
+// of non-blanks), Backspace and Delete, Ctrl-U (everything before the
+// cursor) and Ctrl-K (everything from it on), Up and Down through the
+// history. Enter (CR or LF) ends the line, Esc cancels it, Ctrl-C ends it
+// where the program made Ctrl-C a key (events.h) and breaks the program off
+// otherwise, as in every line read; Ctrl-D on an empty line and the end of
+// input end it too. Other keys are ignored. A paste is read as typed: its
+// characters go in one by one, and its first line end ends the line.
+//
+// The field is drawn at every change: the part of the text that fits the
+// width, blanks after it, all in the field's attribute, the cursor in it;
+// a text longer than the field scrolls sideways to keep the cursor in view.
+// The field is cut at the window's right edge. The cursor is shown while
+// the line is edited and its visibility put back after.
+#pragma once
+
+#include <cstdint>
+
+#include <textmodes/platform/text/types.h>
+
+namespace pf {
+
+enum class EditEnd : std::uint8_t { Enter, Esc, EndOfInput, CtrlC };
+
+// Earlier lines, kept by the caller: `line` copies the one `back` steps
+// before the newest (0 the newest) into `text` and says true, or false when
+// there are not that many. Up steps to older lines, Down back to newer ones
+// and then to the line as it was being typed.
+struct EditHistory {
+    bool (*line)(void* context, int back, ShortString& text);
+    void* context;
+};
+
+struct EditField {
+    int row = 1, col = 1;          // where the field starts, in the current window
+    int width = 0;                 // cells; 0 (or more than fit): to the window's right edge
+    std::uint8_t attr = 0x07;
+    std::uint8_t maxLength = 255;  // characters the text may hold
+    const EditHistory* history = nullptr;
+    // Called every refreshMs (when not negative) while no key comes, and at
+    // every change of the terminal's size (resized true), before the field is
+    // drawn again: a program keeps a clock going, or lays its screen out anew.
+    int refreshMs = -1;
+    void (*refresh)(void* context, bool resized) = nullptr;
+    void* refreshContext = nullptr;
+};
+
+// Edits `text` in the field until the line ends. The result tells how: with
+// Enter, Ctrl-C or the end of input, `text` is what was typed; with Esc it
+// is given back as it came. A text longer than maxLength is cut first.
+EditEnd conEditLine(ShortString& text, const EditField& field);
+
+}  // namespace pf
