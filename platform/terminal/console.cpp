@@ -142,7 +142,7 @@ Waited waitForBytes(const Wait& w) {
             result = Waited::Signal;
             break;
         }
-        if (w.timeoutMs < 0) internal::surfaceShow();
+        if (w.timeoutMs < 0 || w.signals) internal::surfaceShow();
         pollfd p{con.in, POLLIN, 0};
         int r = ppoll(&p, 1, w.timeoutMs < 0 ? nullptr : &limit, &old);
         if (r == 0) result = Waited::TimedOut;
