@@ -68,6 +68,11 @@ public:
         ::kill(pid_, SIGWINCH);
     }
     pid_t pid() const { return pid_; }
+    // The master end closed: the program reads the end of its input.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
 
     void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
