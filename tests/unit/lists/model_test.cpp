@@ -69,6 +69,18 @@ struct Model {
         cur = size() != 0 ? 0 : -1;
         return true;
     }
+    // The current node out, the one after it current (none after the tail).
+    bool remove() {
+        if (cur < 0) return false;
+        items.erase(items.begin() + cur);
+        if (cur == size()) cur = -1;
+        return true;
+    }
+    bool replace(const Bytes& b) {
+        if (cur < 0) return false;
+        items[cur] = b;
+        return true;
+    }
     // The place the search from the current node finds, and the comparisons it costs.
     void sorted(const Bytes& b, int& cost) {
         cost = 0;
@@ -112,7 +124,7 @@ void compare(const List& L, const Model& m, std::uint32_t heapBase) {
     ASSERT_EQ(pf::heapMemAvail(), heapBase - heapUse<Node>(m.size())) << "a block leaked or went missing";
 }
 
-enum Step { Push, Append, After, Before, Sorted, Current, First, Last, Next, Prev, Pop, Free, kSteps };
+enum Step { Push, Append, After, Before, Sorted, Current, First, Last, Next, Prev, Pop, Free, Remove, Replace, kSteps };
 
 template <class List>
 void run(unsigned seed, int steps) {
@@ -181,6 +193,17 @@ void run(unsigned seed, int steps) {
                 case Next: r = O::next(L, &got), e = m.next(want); break;
                 case Prev: r = O::prev(L, &got), e = m.prev(want); break;
                 case Pop: r = O::pop(L, &got), e = m.pop(want); break;
+                case Remove: r = O::remove(L), e = m.remove(); break;
+                case Replace: {
+                    // Nothing is asked of the heap: a refusing heap changes nothing.
+                    Bytes item = makeItem(rng() % 6, ++serial), mine = item;
+                    pf::heapFailAfter(0);
+                    r = O::replace(L, &mine);
+                    pf::heapUnlimit();
+                    mine.fill(0xEE);
+                    e = m.replace(item);
+                    break;
+                }
             }
             ASSERT_EQ(r, e);
             ASSERT_EQ(got, want) << (r ? "wrong item read" : "a false read wrote the buffer");

@@ -54,6 +54,13 @@ const Case kCases[] = {
     {"dlFree, a node of the program's own", __LINE__, [] { static dlNode own{programsOwn, nullptr, nullptr}; dlList L = dl(); L.Tail->Next = &own; dlFree(L); }},
     {"slFree, a node of the program's own", __LINE__, [] { static slNode own{programsOwn, nullptr}; slList L = sl(); kept = L.Head; L.Head = &own; slFree(L); }},
     {"dlInsertSorted, its scratch copy given back by Precedes", __LINE__, [] { dlList L; dlInit(L, sizeof item); dlAppend(L, item); dlInsertSorted(L, item, givesItsABack); }},
+    {"dlRemoveCurrent, a node freed through a copy", __LINE__, [] { dlList L = dl(), copy = L; dlFree(copy); dlRemoveCurrent(L); }},
+    {"slRemoveCurrent, a node freed through a copy", __LINE__, [] { slList L = sl(), copy = L; slFree(copy); slRemoveCurrent(L); }},
+    {"dlRemoveCurrent, the program's own block as an item", __LINE__, [] { dlList L = dl(); kept = L.Tail->Data; L.Tail->Data = programsOwn; dlRemoveCurrent(L); }},
+    {"slRemoveCurrent, a node before it of the program's own", __LINE__, [] { static slNode own{programsOwn, nullptr}; slList L = sl(); kept = L.Head; own.Next = L.Head->Next; L.Head = &own; slRemoveCurrent(L); }},
+    {"dlRemoveCurrent, a neighbour freed", __LINE__, [] { dlList L = dl(); dlGetFirst(L, buffer); dlNode* second = L.Head->Next; dlRemoveCurrent(L); L.Current = second; dlNode* third = second->Next; kept = third; pf::heapFreeRaw(third->Data); pf::heapFreeRaw(third); dlRemoveCurrent(L); }},
+    {"dlReplaceCurrent, a node freed through a copy", __LINE__, [] { dlList L = dl(), copy = L; dlFree(copy); dlReplaceCurrent(L, item); }},
+    {"slReplaceCurrent, the program's own block as an item", __LINE__, [] { slList L = sl(); kept = L.Tail->Data; L.Tail->Data = programsOwn; slReplaceCurrent(L, item); }},
 };
 
 TEST(ListRelease, FailedReleaseNamesTheCallersLine) {
@@ -78,6 +85,10 @@ TEST(ListRelease, ValidReleasesGiveEveryBlockBack) {
     EXPECT_TRUE(dlPop(d, buffer));
     EXPECT_TRUE(slPop(s, buffer));
     EXPECT_TRUE(dlInsertSorted(d, item, [](const void*, const void*) { return true; }));
+    EXPECT_TRUE(dlRemoveCurrent(d));
+    EXPECT_TRUE(slRemoveCurrent(s));
+    EXPECT_TRUE(dlGetFirst(d, buffer) && dlReplaceCurrent(d, item));
+    EXPECT_TRUE(slGetFirst(s, buffer) && slReplaceCurrent(s, item));
     dlFree(d);
     slFree(s);
     EXPECT_EQ(pf::heapMemAvail(), before);

@@ -80,6 +80,8 @@ struct Ops<slList> {
     static constexpr Read first = slGetFirst, last = slGetLast, next = slGetNext, prev = nullptr,
                            pop = [](slList& L, void* Item) { return slPop(L, Item); };
     static constexpr auto current = slGetCurrent;
+    static constexpr auto remove = [](slList& L) { return slRemoveCurrent(L); };
+    static constexpr auto replace = [](slList& L, const void* Item) { return slReplaceCurrent(L, Item); };
     static constexpr auto free = [](slList& L) { slFree(L); };
     static constexpr auto count = slCount;
     static constexpr auto space = slSpaceUsed;
@@ -96,6 +98,8 @@ struct Ops<dlList> {
     static constexpr Read first = dlGetFirst, last = dlGetLast, next = dlGetNext, prev = dlGetPrev,
                            pop = [](dlList& L, void* Item) { return dlPop(L, Item); };
     static constexpr auto current = dlGetCurrent;
+    static constexpr auto remove = [](dlList& L) { return dlRemoveCurrent(L); };
+    static constexpr auto replace = [](dlList& L, const void* Item) { return dlReplaceCurrent(L, Item); };
     static constexpr auto free = [](dlList& L) { dlFree(L); };
     static constexpr auto count = dlCount;
     static constexpr auto space = dlSpaceUsed;
