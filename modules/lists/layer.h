@@ -36,6 +36,8 @@
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/terminal/editline.h>
+#include <textmodes/platform/text/types.h>
 
 namespace tmx {
 
@@ -226,5 +228,19 @@ public:
 private:
     slList l_;
 };
+
+// The history of an editing line (editline.h) read from a list of short
+// strings, its tail the newest; reading it moves no current node. The list
+// must outlive the editing line's call.
+inline pf::EditHistory editHistory(DList<ShortString>& lines) {
+    return {[](void* context, int back, ShortString& text) {
+                const dlNode* n = static_cast<dlList*>(context)->Tail;
+                for (int i = 0; i < back && n != nullptr; ++i) n = n->Prev;
+                if (n == nullptr || back < 0) return false;
+                std::memcpy(&text, n->Data, sizeof text);
+                return true;
+            },
+            &lines.header()};
+}
 
 }  // namespace tmx

@@ -1,0 +1,211 @@
+"""todo, the example to-do editor, in tmux as a user runs it: add, edit and
+delete items, save (a private file renamed into place, the permission bits
+kept, UTF-8 text) and load again, the clock that runs in the corner, resizes
+to smaller and larger with the screen laid out again, a click on an item,
+the colour panel for the bar, and Ctrl-C asking to save. The documentation's
+picture of its screen is made from a capture here, so it cannot go stale."""
+import os
+import re
+import stat
+import unittest
+
+from harness import SOURCE, Tmux, screen_cells, tmux_resize, wait_until
+
+ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
+BAR = 0x1E            # the bar's colour at the start: yellow on blue
+FIELD = 0x1F          # the editing line's colour
+CLOCK = re.compile(r"\d\d:\d\d:\d\d\n")
+
+
+class Todo(unittest.TestCase):
+    def start(self, files=None, folder=None, cols=80, rows=25, env=None):
+        t = Tmux("todo", folder=folder, files=files if folder is None else None, cols=cols, rows=rows, env=env)
+        self.addCleanup(t.close)
+        t.wait_for("Esc quit")
+        return t
+
+    def row(self, t, y):
+        """Row y (from 1) of the screen as text, and its cells' attributes."""
+        cells = screen_cells(t.capture(escapes=True))[y - 1]
+        return "".join(ch for ch, _ in cells), [a for _, a in cells]
+
+    def bar_row(self, t):
+        """The row of the list the bar is on (its first cell in the bar's colour), and its text."""
+        rows = screen_cells(t.capture(escapes=True))
+        for y in range(2, len(rows) - 1):
+            cells = rows[y - 1]
+            if cells and cells[0][1] == self.bar:
+                return y, "".join(ch for ch, _ in cells).strip()
+        return None, None
+
+    bar = BAR
+
+    def wait_bar(self, t, text):
+        return wait_until(lambda: self.bar_row(t)[1] == text or None, what=lambda: f"the bar on {text!r}:\n{t.capture()}")
+
+    def file(self, t):
+        with open(os.path.join(t.folder, "todo.txt"), "rb") as f:
+            return f.read()
+
+    def test_adds_edits_deletes_saves_through_a_renamed_private_file_and_loads_again(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        os.chmod(os.path.join(t.folder, "todo.txt"), 0o640)
+        t.wait_for("3 items read. 1 character replaced by ?.")
+        t.wait_for(" caf\u00e9 au lait")
+        self.wait_bar(t, "caf\u00e9 au lait")
+        t.keys("Down")
+        self.wait_bar(t, "Buy bread")
+        t.keys("IC")
+        t.wait_for(" Add:")
+        t.literal("Call mum")
+        t.wait_for(" Add: Call mum")
+        t.keys("Enter")
+        self.wait_bar(t, "Call mum")
+        t.wait_for("To-do: todo.txt *")
+        # Edit Buy bread: Home, words typed in front, Ctrl-Right to the next word, Ctrl-K takes it.
+        t.keys("Up")
+        self.wait_bar(t, "Buy bread")
+        t.keys("Enter")
+        t.wait_for(" Edit: Buy bread")
+        t.keys("Home")
+        t.literal("Go and ")
+        t.keys("C-Right", "C-k")
+        t.literal("fish")
+        t.wait_for(" Edit: Go and Buy fish")
+        t.keys("Enter")
+        self.wait_bar(t, "Go and Buy fish")
+        t.keys("Home")
+        self.wait_bar(t, "caf\u00e9 au lait")
+        t.keys("DC")
+        self.wait_bar(t, "Go and Buy fish")
+        self.assertNotIn("caf\u00e9", t.capture())
+        t.keys("F2")
+        t.wait_for("Saved 3 items.")
+        self.assertEqual(self.file(t), "Go and Buy fish\nCall mum\nPay ?5 rent\n".encode("utf-8"))
+        self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"], "no private file left beside it")
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(t.folder, "todo.txt")).st_mode), 0o640)
+        t.keys("q")
+        self.assertEqual(t.exit_status(), 0, "saved: no question")
+        again = self.start(folder=t.folder)
+        again.wait_for("3 items read.")
+        self.assertIn(" Call mum", again.capture())
+        self.assertNotIn("replaced", again.capture())
+
+    def test_esc_in_the_editing_line_cancels_and_quitting_asks_to_save(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.keys("Enter")
+        t.wait_for(" Edit: caf\u00e9 au lait")
+        t.literal("xyz")
+        t.keys("Escape")
+        self.wait_bar(t, "caf\u00e9 au lait")
+        t.keys("DC")
+        self.wait_bar(t, "Buy bread")
+        t.keys("Escape")
+        t.wait_for("Save changes? [Y]")
+        t.keys("n")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.file(t), ITEMS, "not saved: the file as it was")
+
+    def test_ctrl_c_while_typing_keeps_the_item_and_asks_to_save(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal("half typed")
+        t.wait_for(" Add: half typed")
+        t.keys("C-c")
+        t.wait_for("Save changes? [Y]")
+        t.keys("y")
+        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.file(t), "caf\u00e9 au lait\nBuy bread\nPay ?5 rent\nhalf typed\n".encode("utf-8"))
+
+    def test_ctrl_c_in_the_list_with_nothing_changed_ends_at_once(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.keys("C-c")
+        self.assertEqual(t.exit_status(), 0)
+
+    def test_the_clock_in_the_corner_runs_while_the_list_and_the_editing_line_wait(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        first = CLOCK.search(t.capture()).group(0)
+        wait_until(lambda: CLOCK.search(t.capture()).group(0) != first, timeout=5, what="the clock to move on")
+        t.keys("IC")
+        t.wait_for(" Add:")
+        now = CLOCK.search(t.capture()).group(0)
+        wait_until(lambda: CLOCK.search(t.capture()).group(0) != now, timeout=5,
+                   what="the clock to move on while a line is typed")
+        text, attrs = self.row(t, 1)
+        self.assertTrue(text.rstrip().endswith(CLOCK.search(t.capture()).group(0).strip()), text)
+
+    def test_the_screen_follows_the_terminal_to_smaller_and_larger_sizes(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        for cols, rows in ((50, 10), (100, 30), (40, 8)):
+            tmux_resize(t, cols, rows)
+            wait_until(lambda: t.capture().split("\n")[rows - 1].startswith(" Ins add"),
+                       what=lambda: f"the help line on row {rows}:\n{t.capture()}")
+            lines = t.capture().split("\n")
+            self.assertEqual(len(lines[0]), cols, "the title bar spans the new width")
+            self.assertRegex(lines[0], r"\d\d:\d\d:\d\d$", "the clock in the new corner")
+            self.assertEqual(lines[1].rstrip(), " caf\u00e9 au lait")
+            self.assertEqual(lines[3].rstrip(), " Pay ?5 rent")
+            for line in lines[4:rows - 2]:
+                self.assertEqual(line.strip(), "", "nothing left over from another size")
+            self.assertTrue(all(len(line) <= cols for line in lines), "nothing drawn past the right edge")
+        # Typing still works at the new size.
+        t.keys("Down")
+        self.wait_bar(t, "Buy bread")
+
+    def test_a_click_on_an_item_moves_the_bar_there(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        self.wait_bar(t, "caf\u00e9 au lait")
+        t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;4M\x1b[<0;5;4m"])
+        self.wait_bar(t, "Pay ?5 rent")
+        t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;20M"])   # below the items
+        t.keys("Up")
+        self.wait_bar(t, "Buy bread")
+
+    def test_the_colour_panel_picks_the_bars_colour(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.keys("F3")
+        t.wait_for("Bar colour")
+        t.keys("Down", "Right", "Enter")   # from yellow on blue: one row down (white), one column right (on green)
+        self.bar = 0x2F
+        self.wait_bar(t, "caf\u00e9 au lait")
+        _, attrs = self.row(t, 2)
+        self.assertEqual(attrs[0], 0x2F)
+
+    def test_the_documented_picture_of_the_screen_is_the_program_s_own(self):
+        t = self.start(files={"todo.txt": ITEMS}, cols=64, rows=10,
+                       env={"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00"})
+        t.keys("Down")
+        self.wait_bar(t, "Buy bread")
+        picture = "\n".join(line.rstrip() for line in t.capture().rstrip("\n").split("\n"))
+        picture_in_docs(self, picture)
+
+
+def picture_in_docs(test, picture):
+    """The block between the markers in the page that lists the examples;
+    written there with TEXTMODES_UPDATE_EXPECTED=1."""
+    begin, end = "<!-- todo screen: made by tests/programs/test_todo.py -->\n```text\n", "```\n<!-- end of todo screen -->"
+    pages = [os.path.join(SOURCE, "README.md")]
+    docs = os.path.join(SOURCE, "docs")
+    if os.path.isdir(docs):
+        pages += [os.path.join(docs, p) for p in sorted(os.listdir(docs)) if p.endswith(".md")]
+    for page in pages:
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        at = text.find(begin)
+        if at < 0:
+            continue
+        stop = text.find(end, at)
+        test.assertGreater(stop, at, f"the picture in {page} has no end marker")
+        block = text[at + len(begin):stop]
+        if os.environ.get("TEXTMODES_UPDATE_EXPECTED") == "1":
+            with open(page, "w", encoding="utf-8") as f:
+                f.write(text[:at + len(begin)] + picture + "\n" + text[stop:])
+            return
+        test.assertEqual(block, picture + "\n", f"the picture of todo's screen in {page} is stale")
+        return
+    test.fail("no page of the documentation shows todo's screen (its markers are missing)")
+
+
+if __name__ == "__main__":
+    unittest.main()
