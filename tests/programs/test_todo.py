@@ -139,8 +139,11 @@ class Todo(unittest.TestCase):
         t = self.start(files={"todo.txt": ITEMS})
         for cols, rows in ((50, 10), (100, 30), (40, 8)):
             tmux_resize(t, cols, rows)
-            wait_until(lambda: t.capture().split("\n")[rows - 1].startswith(" Ins add"),
-                       what=lambda: f"the help line on row {rows}:\n{t.capture()}")
+            # tmux itself keeps the old screen's bottom rows at first: wait for the program's own layout.
+            def laid_out():
+                lines = t.capture().split("\n")
+                return lines[rows - 1].startswith(" Ins add") and lines[0].startswith(" To-do") and len(lines[0]) == cols
+            wait_until(laid_out, what=lambda: f"the layout at {cols} by {rows}:\n{t.capture()}")
             lines = t.capture().split("\n")
             self.assertEqual(len(lines[0]), cols, "the title bar spans the new width")
             self.assertRegex(lines[0], r"\d\d:\d\d:\d\d$", "the clock in the new corner")
