@@ -18,6 +18,13 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 import docindex  # noqa: E402
 
+sys.path.insert(0, str(ROOT / "tests" / "docs"))
+import blocks  # noqa: E402
+
+# The kinds of marker blocks.py reads, and "not run: REASON".
+RUN_KINDS = ("shell in the source tree:", "shell in the project:", "cmake in place of find_package:")
+OTHER_KINDS = ("file ", "output of ", "not run: ")
+
 FENCE = re.compile(r"^\s*```")
 MARKER = re.compile(r"^\s*<!-- docs-test: (.+?) -->\s*$")
 LINK = re.compile(r"\]\(([^)\s]+)\)")
@@ -86,6 +93,21 @@ def check_markers(page, faults):
         faults.append(f"{page.relative_to(ROOT)}: a block is never closed")
 
 
+def check_marker_kinds(faults):
+    """Every marker is of a kind blocks.py knows, and every block to run is run by a scenario."""
+    used = blocks.labels_used()
+    for marker, _, where in blocks.blocks():
+        if marker is None:
+            continue
+        kind = next((k for k in RUN_KINDS if marker.startswith(k)), None)
+        if kind:
+            if (kind, marker[len(kind):].strip()) not in used:
+                faults.append(f"{where}: the block '{marker}' is run by no scenario of tests/docs/blocks.py")
+        elif not marker.startswith(OTHER_KINDS) or marker == "not run:":
+            faults.append(f"{where}: the marker '{marker}' is of no kind tests/docs/blocks.py knows "
+                          "(a block not run gives its reason)")
+
+
 def check_routine_lists(faults):
     listed = set()
     for page in pages():
@@ -114,6 +136,7 @@ def main():
     for page in pages():
         check_links(page, faults)
         check_markers(page, faults)
+    check_marker_kinds(faults)
     check_routine_lists(faults)
     for fault in faults:
         print(fault)
