@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/crc/crc.h"
-#include "modules/crc/private/crc_internal.h"
+#include <textmodes/modules/crc/crc.h>
+#include <textmodes/modules/crc/private/crc_internal.h>
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/lists/layer.h"
-#include "modules/longstring/layer.h"
+#include <textmodes/modules/lists/layer.h>
+#include <textmodes/modules/longstring/layer.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "modules/longstring/longstring.h"
-#include "platform/cp437.h"
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/text/cp437.h>
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "modules/colorpanel/colorpanel.h"
-#include "platform/console.h"
-#include "platform/private/renderer.h"
-#include "platform/private/surface.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/private/renderer.h>
+#include <textmodes/platform/terminal/private/surface.h>
 #include "unit/screen/vt_model.h"
 
 namespace {

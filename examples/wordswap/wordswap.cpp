@@ -10,12 +10,12 @@
 // and the lines in a typed list sorted by a capturing lambda.
 #include <cstdint>
 
-#include "modules/cmdline/layer.h"
-#include "modules/lists/layer.h"
-#include "modules/longstring/layer.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/cmdline/layer.h>
+#include <textmodes/modules/lists/layer.h>
+#include <textmodes/modules/longstring/layer.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "modules/lists/lists.h"
-#include "platform/types.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- The switch record ----
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-#include "modules/cmdline/cmdline.h"
+#include <textmodes/modules/cmdline/cmdline.h>
 
 namespace tmx {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "modules/cmdline/cmdline.h"
-#include "modules/utility/utility.h"
-#include "platform/os.h"
+#include <textmodes/modules/cmdline/cmdline.h>
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/runtime/os.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The switch list: set-up, reading in order, popping, release, and the
 // system's switch character.
-#include "modules/cmdline/cmdline.h"
-#include "platform/os.h"
+#include <textmodes/modules/cmdline/cmdline.h>
+#include <textmodes/platform/runtime/os.h>
 
 dlList SwitchList;
 bool FirstRead = true;

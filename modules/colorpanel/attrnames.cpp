@@ -1,4 +1,4 @@
-#include "modules/colorpanel/colorpanel.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
 
 #include <array>
 #include <string_view>

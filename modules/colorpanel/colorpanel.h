@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
-#include "platform/types.h"
+#include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- The panel (panel.cpp) ----
 

@@ -1,9 +1,9 @@
 #include <cstdint>
 
-#include "modules/colorpanel/colorpanel.h"
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/keys.h>
+#include <textmodes/platform/terminal/screen.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "modules/complex/private/rings.h"
+#include "private/rings.h"
 
 using cx::Ring;
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "platform/runtime.h"
-#include "platform/types.h"
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- Record and status (rings.cpp) ----
 

@@ -6,7 +6,7 @@
 
 #include <complex>
 
-#include "modules/complex/complex.h"
+#include <textmodes/modules/complex/complex.h>
 
 namespace tmx {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "modules/complex/private/rings.h"
+#include "private/rings.h"
 
 // (P.Re^X, X x P.Im): the modulus through exp and ln, the angle left unreduced.
 ComplexPtr cxPow(const Complex* P, Extended X) {

@@ -1,7 +1,7 @@
-#include "modules/complex/private/rings.h"
+#include "private/rings.h"
 
-#include "platform/heap.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
 
 std::int16_t cxError = 0;
 

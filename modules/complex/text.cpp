@@ -1,8 +1,8 @@
-#include "modules/complex/complex.h"
+#include <textmodes/modules/complex/complex.h>
 
 #include <cmath>
 
-#include "platform/numtext.h"
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

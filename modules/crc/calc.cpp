@@ -1,5 +1,5 @@
 // CrcCalc: the CRC of a file's whole contents.
-#include "modules/crc/private/crc_internal.h"
+#include "private/crc_internal.h"
 
 std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
     CrcSource src;

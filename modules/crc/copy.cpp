@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "modules/crc/private/crc_internal.h"
-#include "platform/console.h"
-#include "platform/fileid.h"
-#include "platform/ioresult.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/files/fileid.h>
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include "private/crc_internal.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool createDestination(pf::ByteFile& dest, const CrcSource& src, std::string_vie
     pf::Assign(dest, name);
     if (pf::sameFile(src.file, name)) return false;
     dest.removeOnExit = removeOnExit;
-    pf::RewriteReplacing(dest, pf::copyMode(src.file));
+    pf::RewriteReplacing(dest, pf::modeForCopy(src.file));
     return pf::ioResult() == 0;
 }
 

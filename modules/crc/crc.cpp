@@ -2,7 +2,7 @@
 // path at run time.
 #include <array>
 
-#include "modules/crc/private/crc_internal.h"
+#include "private/crc_internal.h"
 
 alignas(64) std::array<std::uint8_t, kCrcBufferSize> CrcBuffer;
 

@@ -22,9 +22,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/callsite.h"
-#include "platform/cleanup.h"
-#include "platform/types.h"
+#include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- The table (fixed when the program is built) ----
 
@@ -63,7 +63,7 @@ std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where =
 
 // The same, for a caller that wants the copy removed on every way out of the
 // program (signals included) until it releases the removal with
-// pf::cleanupDone: the copy takes its name with the removal already in place,
+// pf::cleanupForget: the copy takes its name with the removal already in place,
 // so no moment leaves it behind. RemoveOnExit receives the slot, -1 when
 // nothing was copied (an empty Dest).
 std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit,

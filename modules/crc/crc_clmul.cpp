@@ -7,7 +7,7 @@
 // forward over the data, the next bytes added in by exclusive-or, and the CRC
 // of what is left (16 bytes) is taken by the table. The running CRC enters as an
 // exclusive-or into the first two bytes.
-#include "modules/crc/private/crc_internal.h"
+#include "private/crc_internal.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

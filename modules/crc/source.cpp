@@ -1,9 +1,9 @@
 // The source file of CrcCalc and CrcCopy while it is open: its attribute set
 // saved and cleared, put back on every way out.
-#include "modules/crc/private/crc_internal.h"
-#include "platform/cleanup.h"
-#include "platform/ioresult.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include "private/crc_internal.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void restoreAttributes() {
     pf::IoCheckOff off;
     pf::SetFAttr(src.file, src.savedAttr);
     pf::ioResult();
-    pf::cleanupDone(modeSlot);
+    pf::cleanupForget(modeSlot);
     modeSlot = -1;
 }
 
@@ -36,7 +36,7 @@ void clearAttributes(CrcSource& src) {
     pf::SetFAttr(src.file, 0);
     pf::ioResult();  // a failure to clear them is of no consequence
     if (modeSlot >= 0 && pf::fileModeBits(src.file, after) && after == before) {
-        pf::cleanupDone(modeSlot);
+        pf::cleanupForget(modeSlot);
         modeSlot = -1;
     }
 }

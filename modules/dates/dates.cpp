@@ -5,7 +5,7 @@
 // remainder truncate toward zero as C++ does, and shr is a logical shift of the
 // 32-bit pattern. The wrapped results only matter outside the exact range, but
 // there they are the same on every build.
-#include "modules/dates/dates.h"
+#include <textmodes/modules/dates/dates.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/types.h"
+#include <textmodes/platform/text/types.h>
 
 struct DateRec {
     std::int32_t Year;

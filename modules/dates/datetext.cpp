@@ -1,9 +1,9 @@
 // Today's date from the clock, and the date texts.
-#include "modules/dates/dates.h"
-#include "modules/dates/private/texts.h"
-#include "modules/utility/utility.h"
-#include "platform/clock.h"
-#include "platform/numtext.h"
+#include <textmodes/modules/dates/dates.h>
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/runtime/clock.h>
+#include <textmodes/platform/text/numtext.h>
+#include "private/texts.h"
 
 using dates_detail::cut;
 using dates_detail::delimiterOf;

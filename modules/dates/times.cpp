@@ -1,8 +1,8 @@
 // Times of day: seconds since midnight, the clock, and the time texts.
-#include "modules/dates/dates.h"
-#include "modules/dates/private/texts.h"
-#include "platform/clock.h"
-#include "platform/numtext.h"
+#include <textmodes/modules/dates/dates.h>
+#include <textmodes/platform/runtime/clock.h>
+#include <textmodes/platform/text/numtext.h>
+#include "private/texts.h"
 
 using dates_detail::cut;
 using dates_detail::delimiterOf;

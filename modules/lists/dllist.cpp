@@ -1,7 +1,7 @@
 // Doubly linked lists: the singly linked operations with back links kept,
 // insertion before the current node, and the backward step.
-#include "modules/lists/lists.h"
-#include "modules/lists/private/nodes.h"
+#include <textmodes/modules/lists/lists.h>
+#include "private/nodes.h"
 
 namespace {
 

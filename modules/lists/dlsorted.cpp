@@ -1,6 +1,6 @@
 // Ordered insertion into a doubly linked list, searching from the current node.
-#include "modules/lists/lists.h"
-#include "platform/heap.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace {
 

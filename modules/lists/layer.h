@@ -28,9 +28,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "modules/lists/lists.h"
-#include "platform/callsite.h"
-#include "platform/heap.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace tmx {
 

@@ -32,7 +32,7 @@
 
 #include <cstdint>
 
-#include "platform/callsite.h"
+#include <textmodes/platform/runtime/callsite.h>
 
 // ---- Records (the fields are open to callers, who may check the links) ----
 

@@ -1,7 +1,7 @@
 // Singly linked lists: insertion at either end and after the current node,
 // reads forward, popping the head, releasing everything.
-#include "modules/lists/lists.h"
-#include "modules/lists/private/nodes.h"
+#include <textmodes/modules/lists/lists.h>
+#include "private/nodes.h"
 
 namespace {
 

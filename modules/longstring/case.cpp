@@ -1,7 +1,7 @@
 #include <array>
 
-#include "modules/longstring/private/internal.h"
-#include "platform/cp437.h"
+#include <textmodes/platform/text/cp437.h>
+#include "private/internal.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "modules/longstring/longstring.h"
-#include "platform/callsite.h"
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/runtime/callsite.h>
 
 namespace tmx {
 

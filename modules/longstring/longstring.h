@@ -15,12 +15,12 @@
 #pragma once
 
 #include <cstdint>
-#include "platform/callsite.h"
+#include <textmodes/platform/runtime/callsite.h>
 #include <string_view>
 
-#include "platform/runtime.h"
-#include "platform/textfile.h"
-#include "platform/types.h"
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- The record (record.cpp) ----
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "modules/longstring/private/internal.h"
-#include "platform/memblock.h"
+#include <textmodes/platform/text/memblock.h>
+#include "private/internal.h"
 
 using lsi::u16;
 

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <new>
 
-#include "modules/longstring/private/internal.h"
-#include "platform/heap.h"
-#include "platform/memblock.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/text/memblock.h>
+#include "private/internal.h"
 
 CharSet lsDelimSet = CharSet::range(0, 32);
 

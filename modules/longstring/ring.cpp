@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "modules/longstring/private/internal.h"
-#include "platform/console.h"
-#include "platform/numtext.h"
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
+#include "private/internal.h"
 
 #ifndef TEXTMODES_RING_SIZE
 #define TEXTMODES_RING_SIZE 25

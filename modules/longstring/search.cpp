@@ -1,4 +1,4 @@
-#include "modules/longstring/private/internal.h"
+#include "private/internal.h"
 
 namespace {
 

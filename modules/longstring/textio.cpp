@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "modules/longstring/private/internal.h"
-#include "platform/ioresult.h"
+#include <textmodes/platform/files/ioresult.h>
+#include "private/internal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "modules/longstring/private/internal.h"
-#include "platform/memblock.h"
+#include <textmodes/platform/text/memblock.h>
+#include "private/internal.h"
 
 namespace {
 

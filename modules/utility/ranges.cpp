@@ -1,4 +1,4 @@
-#include "modules/utility/utility.h"
+#include <textmodes/modules/utility/utility.h>
 
 // Rows L = 1..9 (low words), columns H = 1..9 (high words).
 const std::array<std::uint8_t, 81> RangeTable = {

@@ -1,6 +1,6 @@
-#include "modules/utility/utility.h"
+#include <textmodes/modules/utility/utility.h>
 
-#include "platform/memblock.h"
+#include <textmodes/platform/text/memblock.h>
 
 // The arguments are copies, so Dest may be the variable passed as S, Find or Repl.
 void RepAll(ShortString S, ShortString Find, ShortString Repl, ShortString& Dest) {

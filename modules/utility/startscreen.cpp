@@ -1,6 +1,6 @@
-#include "modules/utility/utility.h"
+#include <textmodes/modules/utility/utility.h>
 
-#include "platform/console.h"
+#include <textmodes/platform/terminal/console.h>
 
 std::uint8_t StartVideoMode = 0;
 std::uint8_t StartAttr = 0;

@@ -1,8 +1,8 @@
-#include "modules/utility/utility.h"
+#include <textmodes/modules/utility/utility.h>
 
-#include "platform/clock.h"
-#include "platform/fileid.h"
-#include "platform/numtext.h"
+#include <textmodes/platform/files/fileid.h>
+#include <textmodes/platform/runtime/clock.h>
+#include <textmodes/platform/text/numtext.h>
 
 ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
     pf::ClockTime t = pf::getTime();
@@ -20,6 +20,6 @@ ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
         name = prefix;
         name += pf::hexStr(n, 8);
         if (AddExt) name += ".$$$";
-    } while (pf::nameInUse(name.view()) && ++tries != 0);
+    } while (pf::nameTakenByFile(name.view()) && ++tries != 0);
     return name;
 }

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/runtime.h"
-#include "platform/types.h"
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/text/types.h>
 
 // ---- Range tests (ranges.cpp) ----
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "modules/dates/dates.h"
-#include "modules/utility/utility.h"  // its start-up step records the screen state
-#include "platform/console.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
+#include <textmodes/modules/dates/dates.h>
+#include <textmodes/modules/utility/utility.h>  // its start-up step records the screen state
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // items, each with another insertion, and reports on standard output every
 // state and every read: insertion orders, the wrap of the steps at the ends,
 // the end links, popping, releasing and the free heap before and after.
-#include "programs/chains/chains.h"
+#include "chains.h"
 
 #include <array>
 #include <cstdint>
@@ -10,12 +10,12 @@
 #include <utility>
 #include <string_view>
 
-#include "modules/lists/lists.h"
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "platform/runtime.h"
-#include "programs/chains/chains.h"
+#include <textmodes/platform/runtime/runtime.h>
+#include "chains.h"
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include "platform/callsite.h"
+#include <textmodes/platform/runtime/callsite.h>
 #include <string_view>
 
-#include "modules/colorpanel/colorpanel.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

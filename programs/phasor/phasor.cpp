@@ -6,12 +6,12 @@
 #include <numbers>
 #include <string>
 
-#include "modules/complex/complex.h"
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/complex/complex.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

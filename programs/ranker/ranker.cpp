@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "modules/utility/utility.h"
-#include "platform/console.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "modules/crc/crc.h"
-#include "platform/bytefile.h"
-#include "platform/callsite.h"
-#include "platform/cleanup.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/fileid.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
+#include <textmodes/modules/crc/crc.h>
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/fileid.h>
+#include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 
@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
         erase(kChangedCopy, changedCopyRemoval);
         erase(kTrueCopy, trueCopyRemoval);
     } else {
-        pf::cleanupDone(changedCopyRemoval);  // kept for inspection
-        pf::cleanupDone(trueCopyRemoval);
+        pf::cleanupForget(changedCopyRemoval);  // kept for inspection
+        pf::cleanupForget(trueCopyRemoval);
     }
     return 0;
 }

@@ -5,15 +5,15 @@
 #include <array>
 #include <string_view>
 
-#include "modules/cmdline/cmdline.h"
-#include "modules/utility/utility.h"
-#include "platform/bytefile.h"
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/os.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/cmdline/cmdline.h>
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/os.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

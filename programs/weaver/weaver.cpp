@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "modules/crc/crc.h"
-#include "modules/longstring/longstring.h"
-#include "modules/utility/utility.h"
-#include "platform/bytefile.h"
-#include "platform/console.h"
-#include "platform/ioresult.h"
-#include "platform/numtext.h"
-#include "platform/os.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/crc/crc.h>
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/os.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // once, so a test outside the terminal can read what the program got.
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -16,7 +16,7 @@ foreach(check ${LAYER_COMPILE_CHECKS})
   foreach(mode fail control)
     add_test(NAME layer.compile_${mode}.${name}
       COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSOURCE=${CMAKE_CURRENT_LIST_DIR}/layer/${name}.cpp
-              -DINCLUDE=${PROJECT_SOURCE_DIR} -DMODE=${mode} "-DEXPECT=${expect}"
+              -DINCLUDE=${TEXTMODES_INCLUDE_ROOT} -DMODE=${mode} "-DEXPECT=${expect}"
               -P ${CMAKE_CURRENT_LIST_DIR}/layer/compile_fail.cmake)
   endforeach()
 endforeach()

@@ -9,8 +9,8 @@ set_tests_properties(library.host PROPERTIES ENVIRONMENT
 
 foreach(size 0 65535 2147483648)
   add_test(NAME library.heap_size_${size}_does_not_build
-    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${PROJECT_SOURCE_DIR} -DTEXTMODES_HEAP_SIZE=${size}
-            ${PROJECT_SOURCE_DIR}/platform/heap.cpp)
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${TEXTMODES_INCLUDE_ROOT} -DTEXTMODES_HEAP_SIZE=${size}
+            ${PROJECT_SOURCE_DIR}/platform/runtime/heap.cpp)
   set_tests_properties(library.heap_size_${size}_does_not_build PROPERTIES
     PASS_REGULAR_EXPRESSION "TEXTMODES_HEAP_SIZE must be at (least 65536|most 2147483647)")
 endforeach()

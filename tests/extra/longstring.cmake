@@ -12,7 +12,7 @@ set_tests_properties(longstring.ring_size PROPERTIES ENVIRONMENT
   "TEXTMODES_BIN=${CMAKE_BINARY_DIR}/bin;PYTHONPATH=${CMAKE_CURRENT_LIST_DIR}/../harness")
 
 add_test(NAME longstring.ring_size_below_two
-  COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${PROJECT_SOURCE_DIR} -DTEXTMODES_RING_SIZE=1
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${TEXTMODES_INCLUDE_ROOT} -DTEXTMODES_RING_SIZE=1
           -DTEXTMODES_BUILDING_LIBRARY
           ${PROJECT_SOURCE_DIR}/modules/longstring/ring.cpp)
 set_tests_properties(longstring.ring_size_below_two PROPERTIES

@@ -2,9 +2,9 @@
 // takes temporaries until the ring has wrapped and reports how many slots it used.
 #include <algorithm>
 
-#include "modules/longstring/longstring.h"
-#include "platform/console.h"
-#include "platform/numtext.h"
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);

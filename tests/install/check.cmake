@@ -25,10 +25,10 @@ foreach(header ${installed})
   if(header MATCHES "private")
     message(FATAL_ERROR "private header installed: ${header}")
   endif()
-  string(APPEND all "#include \"${header}\"\n")
+  string(APPEND all "#include <textmodes/${header}>\n")
 endforeach()
 file(WRITE ${WORK_DIR}/all_headers.cpp "${all}")
-run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${include_dir}
+run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${prefix}/include
          ${WORK_DIR}/all_headers.cpp)
 expect_installed_libraries(${prefix} "${SHARED}")
 

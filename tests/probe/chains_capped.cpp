@@ -3,9 +3,9 @@
 //     chains_capped N     N requests succeed, every later one is refused
 #include <cstdlib>
 
-#include "platform/heap.h"
-#include "platform/runtime.h"
-#include "programs/chains/chains.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include "../../programs/chains/chains.h"
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);

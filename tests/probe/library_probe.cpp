@@ -13,14 +13,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "modules/cmdline/cmdline.h"
-#include "modules/complex/complex.h"
-#include "modules/longstring/longstring.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/os.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/modules/cmdline/cmdline.h>
+#include <textmodes/modules/complex/complex.h>
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/os.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

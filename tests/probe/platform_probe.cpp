@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/os.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/os.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

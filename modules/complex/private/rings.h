@@ -6,7 +6,7 @@
 #error "modules/complex/private/rings.h is private to the textmodes library; include the public headers instead"
 #endif
 
-#include "modules/complex/complex.h"
+#include <textmodes/modules/complex/complex.h>
 
 namespace cx {
 

@@ -11,10 +11,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include "platform/callsite.h"
+#include <textmodes/platform/runtime/callsite.h>
 
-#include "modules/crc/crc.h"
-#include "platform/bytefile.h"
+#include <textmodes/modules/crc/crc.h>
+#include <textmodes/platform/files/bytefile.h>
 
 // ---- The transfer buffer and the block update (crc.cpp) ----
 

@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "modules/utility/utility.h"
-#include "platform/types.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/text/types.h>
 
 namespace dates_detail {
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <new>
 
-#include "modules/lists/lists.h"
-#include "platform/callsite.h"
-#include "platform/heap.h"
-#include "platform/runtime.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
 
 namespace lists {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "modules/longstring/longstring.h"
-#include "platform/memblock.h"
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/text/memblock.h>
 
 namespace lsi {
 

@@ -1,7 +1,7 @@
 // A typed list moves and does not copy: copy assignment does not compile.
 #include <utility>
 
-#include "modules/lists/layer.h"
+#include <textmodes/modules/lists/layer.h>
 
 void use() {
     tmx::SList<int> a, b;

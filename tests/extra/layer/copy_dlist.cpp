@@ -1,7 +1,7 @@
 // A typed list moves and does not copy: two headers never share nodes.
 #include <utility>
 
-#include "modules/lists/layer.h"
+#include <textmodes/modules/lists/layer.h>
 
 void use() {
     tmx::DList<int> a;

@@ -1,5 +1,5 @@
 // An owner releases its record itself: handing it to lsDispose does not compile.
-#include "modules/longstring/layer.h"
+#include <textmodes/modules/longstring/layer.h>
 
 void use() {
     tmx::LongStr a("text");

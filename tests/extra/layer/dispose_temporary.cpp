@@ -1,5 +1,5 @@
 // Releasing a ring temporary does not compile; reading it and keeping it does.
-#include "modules/longstring/layer.h"
+#include <textmodes/modules/longstring/layer.h>
 
 void use(tmx::LongStr& a) {
     tmx::Temp t = tmx::upcaseF(a);

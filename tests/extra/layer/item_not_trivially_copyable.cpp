@@ -1,7 +1,7 @@
 // A list item must be trivially copyable: the list keeps a copy of its bytes.
 #include <string>
 
-#include "modules/lists/layer.h"
+#include <textmodes/modules/lists/layer.h>
 
 struct Plain {
     int n;

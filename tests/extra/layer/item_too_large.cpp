@@ -1,5 +1,5 @@
 // A list item must fit in one heap block of 65521 bytes; that size itself is allowed.
-#include "modules/lists/layer.h"
+#include <textmodes/modules/lists/layer.h>
 
 struct Largest {
     char bytes[65521];

@@ -1,10 +1,10 @@
 // An outside program using the library.
-#include "modules/utility/utility.h"
-#include "platform/heap.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/textfile.h"
-#include "platform/version.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/runtime/version.h>
+#include <textmodes/platform/text/numtext.h>
 
 #ifdef PACKAGE_VERSION
 static_assert(pf::kVersionText == PACKAGE_VERSION, "the version header and the package version differ");

@@ -2,9 +2,9 @@
 // Its text reaches the code page's tables and the number texts.
 #include <cstring>
 
-#include "modules/utility/utility.h"
-#include "platform/cp437.h"
-#include "platform/numtext.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/numtext.h>
 
 extern "C" const char* plugin_text() {
     static char text[64];

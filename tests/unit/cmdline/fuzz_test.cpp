@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap.h"
+#include <textmodes/platform/runtime/heap.h>
 #include "support.h"
 
 namespace {

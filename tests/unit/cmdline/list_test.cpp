@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/heap.h"
+#include <textmodes/platform/runtime/heap.h>
 #include "support.h"
 
 namespace {

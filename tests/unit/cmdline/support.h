@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/cmdline/cmdline.h"
+#include <textmodes/modules/cmdline/cmdline.h>
 
 namespace cltest {
 

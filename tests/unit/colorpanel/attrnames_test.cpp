@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "modules/colorpanel/colorpanel.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
 
 namespace {
 

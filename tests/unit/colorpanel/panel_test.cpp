@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "modules/colorpanel/colorpanel.h"
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
 #include "unit/screen/headless.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <random>
 
-#include "modules/complex/complex.h"
-#include "tests/unit/complex/near.h"
+#include <textmodes/modules/complex/complex.h>
+#include "unit/complex/near.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/complex/complex.h"
+#include <textmodes/modules/complex/complex.h>
 
 namespace {
 

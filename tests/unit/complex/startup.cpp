@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "modules/complex/complex.h"
-#include "platform/heap.h"
+#include <textmodes/modules/complex/complex.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace {
 

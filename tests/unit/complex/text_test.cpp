@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "modules/complex/complex.h"
+#include <textmodes/modules/complex/complex.h>
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <functional>
 #include <string>
 
-#include "modules/colorpanel/colorpanel.h"
-#include "platform/console.h"
-#include "platform/numtext.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/text/numtext.h>
 #include "unit/screen/vt_model.h"
 
 namespace {

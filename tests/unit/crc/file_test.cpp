@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "modules/crc/crc.h"
-#include "platform/bytefile.h"
-#include "platform/ioresult.h"
-#include "platform/runtime.h"
+#include <textmodes/modules/crc/crc.h>
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/runtime/runtime.h>
 #include "reference.h"
 
 namespace fs = std::filesystem;

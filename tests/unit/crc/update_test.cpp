@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "modules/crc/private/crc_internal.h"
+#include <textmodes/modules/crc/private/crc_internal.h>
 #include "reference.h"
 
 using crcpath::Path;

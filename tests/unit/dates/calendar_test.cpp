@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "modules/dates/dates.h"
+#include <textmodes/modules/dates/dates.h>
 
 // Found by argument lookup from the assertions, so beside DateRec itself.
 bool operator==(const DateRec& a, const DateRec& b) {

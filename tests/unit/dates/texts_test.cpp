@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "modules/dates/dates.h"
-#include "platform/clock.h"
+#include <textmodes/modules/dates/dates.h>
+#include <textmodes/platform/runtime/clock.h>
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/cmdline/layer.h"
-#include "modules/complex/layer.h"
-#include "platform/heap.h"
+#include <textmodes/modules/cmdline/layer.h>
+#include <textmodes/modules/complex/layer.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace {
 

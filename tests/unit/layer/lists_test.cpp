@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/lists/layer.h"
-#include "platform/heap.h"
-#include "platform/types.h"
+#include <textmodes/modules/lists/layer.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/text/types.h>
 #include "unit/layer/support.h"
 
 namespace {

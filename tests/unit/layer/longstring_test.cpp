@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/longstring/layer.h"
-#include "platform/heap.h"
+#include <textmodes/modules/longstring/layer.h>
+#include <textmodes/platform/runtime/heap.h>
 #include "support.h"
 
 using namespace layertest;

@@ -2,9 +2,9 @@
 // module's rings come from its start-up step.
 #include <gtest/gtest.h>
 
-#include "modules/complex/complex.h"
-#include "modules/longstring/longstring.h"
-#include "platform/runtime.h"
+#include <textmodes/modules/complex/complex.h>
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/runtime/runtime.h>
 
 namespace {
 

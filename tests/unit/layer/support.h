@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/heap.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/runtime/runtime.h>
 
 namespace layertest {
 

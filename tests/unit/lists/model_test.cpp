@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/lists/lists.h"
-#include "platform/heap.h"
-#include "tests/unit/lists/shape.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/heap.h>
+#include "unit/lists/shape.h"
 
 namespace {
 

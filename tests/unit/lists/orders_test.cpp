@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "modules/lists/lists.h"
-#include "platform/heap.h"
-#include "platform/types.h"
-#include "tests/unit/lists/shape.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/text/types.h>
+#include "unit/lists/shape.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "modules/lists/lists.h"
-#include "platform/heap.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace {
 

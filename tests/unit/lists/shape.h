@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "modules/lists/lists.h"
+#include <textmodes/modules/lists/lists.h>
 
 namespace liststest {
 

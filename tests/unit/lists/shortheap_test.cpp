@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "modules/lists/lists.h"
-#include "platform/heap.h"
-#include "platform/types.h"
-#include "tests/unit/lists/shape.h"
+#include <textmodes/modules/lists/lists.h>
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/text/types.h>
+#include "unit/lists/shape.h"
 
 namespace {
 

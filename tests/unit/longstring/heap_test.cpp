@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/textfile.h"
+#include <textmodes/platform/files/textfile.h>
 #include "support.h"
 
 using namespace lstest;

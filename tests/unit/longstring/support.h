@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "modules/longstring/longstring.h"
-#include "platform/heap.h"
+#include <textmodes/modules/longstring/longstring.h>
+#include <textmodes/platform/runtime/heap.h>
 
 namespace lstest {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/textfile.h"
+#include <textmodes/platform/files/textfile.h>
 #include "support.h"
 
 using namespace lstest;

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cleanup.h"
-#include "platform/runtime.h"
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/runtime/runtime.h>
 
 namespace fs = std::filesystem;
 
@@ -57,7 +57,7 @@ TEST_F(Exit, EachActionIsCarriedOutOnceAndForgottenWhenDone) {
     pf::CleanupSlot a = pf::cleanupRemoveFile(gone), b = pf::cleanupRemoveFile(kept);
     ASSERT_GE(a, 0);
     pf::cleanupRunNow(a);
-    pf::cleanupDone(b);
+    pf::cleanupForget(b);
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(fs::exists(kept));
     pf::cleanupRunNow(a);  // forgotten: nothing happens twice
@@ -157,10 +157,10 @@ TEST(ExitDeathTest, FullTableOfExitActionsAborts) {
             for (int i = 0; i < 100; ++i) pf::cleanupRemoveFile("/nonexistent/textmodes");
         },
         "the table of exit actions is full");
-    // A table with room again after cleanupDone takes new actions.
+    // A table with room again after cleanupForget takes new actions.
     EXPECT_EXIT(
         {
-            for (int i = 0; i < 1000; ++i) pf::cleanupDone(pf::cleanupRemoveFile("/nonexistent/textmodes"));
+            for (int i = 0; i < 1000; ++i) pf::cleanupForget(pf::cleanupRemoveFile("/nonexistent/textmodes"));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -185,8 +185,8 @@ TEST_F(Exit, SignalsWhileTheTableChangesNeverHang) {
                 for (;;) {
                     pf::CleanupSlot s = pf::cleanupRemoveFile(made);
                     pf::CleanupSlot t = pf::cleanupRestoreMode(made, 0600);
-                    pf::cleanupDone(t);
-                    pf::cleanupDone(s);
+                    pf::cleanupForget(t);
+                    pf::cleanupForget(s);
                 }
             },
             ::testing::ExitedWithCode(128 + SIGTERM), "")

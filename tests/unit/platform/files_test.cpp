@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bytefile.h"
-#include "platform/console.h"
-#include "platform/ioresult.h"
-#include "platform/textfile.h"
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/terminal/console.h>
 
 namespace fs = std::filesystem;
 

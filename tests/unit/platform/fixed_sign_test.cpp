@@ -2,7 +2,7 @@
 // zero keeps its minus sign.
 #include <gtest/gtest.h>
 
-#include "platform/numtext.h"
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

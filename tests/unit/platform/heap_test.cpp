@@ -1,5 +1,5 @@
 // The heap: soft failure, the figures, and the test caps.
-#include "platform/heap.h"
+#include <textmodes/platform/runtime/heap.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The heap's size in a build with the default setting, and its figures.
 #include <gtest/gtest.h>
 
-#include "platform/heap.h"
+#include <textmodes/platform/runtime/heap.h>
 
 namespace {
 

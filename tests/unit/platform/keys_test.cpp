@@ -1,5 +1,5 @@
 // The key decoder: terminal bytes to the PC's key codes.
-#include "platform/keys.h"
+#include <textmodes/platform/terminal/keys.h>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ TEST(Keys, UnknownSequencesAreOneIgnoredKey) {
     for (const char* u : unknown) {
         std::string s = u;
         auto d = decode(s);
-        EXPECT_EQ(d.status, Status::Nothing) << s.substr(1);
+        EXPECT_EQ(d.status, Status::Ignored) << s.substr(1);
         EXPECT_EQ(d.consumed, s.size()) << s.substr(1);
         EXPECT_EQ(readAll(s + "x"), (std::vector<std::uint16_t>{0, 0x2D78})) << s.substr(1);
         EXPECT_EQ(readAll(s + "\x1b[A"), (std::vector<std::uint16_t>{0, 0x4800})) << s.substr(1);
@@ -167,7 +167,7 @@ TEST(Keys, CutOffAndBrokenSequences) {
     for (const char* s : {"\x1b[", "\x1bO", "\x1b[3;5$", "\x1b[1;", "\x1b[1;5", "\x1b[[", "\x1b[3 ", "\x1b\x1b[", "\x1b\x1b[1",
                           "\x1b[<0;5", "\x1b[M!"}) {
         auto d = decode(s, false);
-        EXPECT_EQ(d.status, Status::Nothing) << s + 1;
+        EXPECT_EQ(d.status, Status::Ignored) << s + 1;
         EXPECT_EQ(d.consumed, std::string(s).size()) << s + 1;
     }
     // Broken off by a byte that has no place in a sequence: the bytes before
@@ -179,9 +179,9 @@ TEST(Keys, CutOffAndBrokenSequences) {
     EXPECT_EQ(readAll("\x1b[[\r"), (std::vector<std::uint16_t>{0, 0x1C0D}));
     // A cut UTF-8 character waits, then is dropped; an unknown one is skipped.
     EXPECT_EQ(decode("\xc3", true).status, Status::NeedMore);
-    EXPECT_EQ(decode("\xc3", false).status, Status::Nothing);
+    EXPECT_EQ(decode("\xc3", false).status, Status::Ignored);
     auto d = decode("\xe2\x82\xac");  // the euro sign is not in the code page
-    EXPECT_EQ(d.status, Status::Nothing);
+    EXPECT_EQ(d.status, Status::Ignored);
     EXPECT_EQ(d.consumed, 3u);
 }
 
@@ -197,11 +197,11 @@ TEST(Keys, OverlongSequences) {
     // Past the bound the bytes so far are one ignored key, without waiting for more.
     s = "\x1b[" + std::string(pf::kKeySequenceMax * 2, '1');
     auto d = decode(s, true);
-    EXPECT_EQ(d.status, Status::Nothing);
+    EXPECT_EQ(d.status, Status::Ignored);
     EXPECT_EQ(d.consumed, pf::kKeySequenceMax);
     s = "\x1b[1" + std::string(pf::kKeySequenceMax * 2, ' ');
     d = decode(s, true);
-    EXPECT_EQ(d.status, Status::Nothing);
+    EXPECT_EQ(d.status, Status::Ignored);
     EXPECT_EQ(d.consumed, pf::kKeySequenceMax);
 }
 
@@ -255,7 +255,7 @@ TEST(Keys, SgrMouseReports) {
                             "\x1b[<0;1?;2M", "\x1b[<;1;2M", "\x1b[<0;1;2 M", "\x1b[<M"}) {
         std::string s = std::string(bad) + "x";
         d = decode(s, true);
-        EXPECT_EQ(d.status, Status::Nothing) << bad + 1;
+        EXPECT_EQ(d.status, Status::Ignored) << bad + 1;
         EXPECT_EQ(d.consumed, s.size() - 1) << bad + 1;
     }
 }

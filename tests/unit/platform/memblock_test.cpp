@@ -1,12 +1,12 @@
 // Block move, fill and search, against plain references.
-#include "platform/memblock.h"
+#include <textmodes/platform/text/memblock.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include <textmodes/platform/text/cp437.h>
 
 namespace {
 

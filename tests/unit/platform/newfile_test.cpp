@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytefile.h"
-#include "platform/ioresult.h"
-#include "platform/textfile.h"
+#include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/files/textfile.h>
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/numtext.h"
+#include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/numtext.h>
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
 
 namespace headless {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
+#include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
 #include "unit/screen/headless.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/private/renderer.h"
+#include <textmodes/platform/terminal/private/renderer.h>
+#include <textmodes/platform/text/cp437.h>
 #include "unit/screen/vt_model.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include <textmodes/platform/text/cp437.h>
 
 namespace vt {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "modules/utility/utility.h"
+#include <textmodes/modules/utility/utility.h>
 
 namespace {
 

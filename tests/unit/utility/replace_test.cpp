@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "modules/utility/utility.h"
-#include "platform/clock.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/runtime/clock.h>
 
 namespace fs = std::filesystem;
 

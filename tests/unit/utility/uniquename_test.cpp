@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "modules/utility/utility.h"
-#include "platform/clock.h"
+#include <textmodes/modules/utility/utility.h>
+#include <textmodes/platform/runtime/clock.h>
 
 namespace fs = std::filesystem;
 

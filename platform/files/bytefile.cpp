@@ -1,0 +1,297 @@
+#include <textmodes/platform/files/bytefile.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <map>
+
+#include <textmodes/platform/files/ioresult.h>
+#include <textmodes/platform/private/links.h>
+#include <textmodes/platform/runtime/cleanup.h>
+
+namespace pf {
+namespace {
+
+// Write bits this program removed when it set read-only, by file name.
+std::map<std::string, mode_t>& removedWriteBits() {
+    static std::map<std::string, mode_t> bits;
+    return bits;
+}
+
+bool checkOpen(ByteFile& f, Here where) {
+    if (ioPending()) return false;
+    if (f.fd < 0) {
+        ioFail(103, where);
+        return false;
+    }
+    return true;
+}
+
+void applyStamp(ByteFile& f) {
+    std::uint32_t s = f.stamp;
+    std::tm t{};
+    t.tm_year = static_cast<int>((s >> 25) & 0x7F) + 80;
+    t.tm_mon = static_cast<int>((s >> 21) & 0x0F) - 1;
+    t.tm_mday = static_cast<int>((s >> 16) & 0x1F);
+    t.tm_hour = static_cast<int>((s >> 11) & 0x1F);
+    t.tm_min = static_cast<int>((s >> 5) & 0x3F);
+    t.tm_sec = static_cast<int>(s & 0x1F) * 2;
+    t.tm_isdst = -1;
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    futimens(f.fd, times);
+}
+
+void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
+    if (ioPending()) return;
+    if (f.fd >= 0) {
+        ::close(f.fd);
+        f.fd = -1;
+    }
+    f.fd = ::open(f.name.c_str(), flags | O_CLOEXEC, 0666);
+    if (f.fd < 0) {
+        if (errno == ELOOP && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
+        else ioFailOpen(errno, f.name.c_str(), forWrite, where);
+        return;
+    }
+    struct stat st;
+    if (fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(f.fd);
+        f.fd = -1;
+        ioFail(5, where);
+        return;
+    }
+    f.writable = forWrite;
+    f.stampPending = false;
+}
+
+}  // namespace
+
+// A file still being made when its record goes away is left unnamed; the
+// removal registered for it takes it away on the way out.
+ByteFile::~ByteFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+void Assign(ByteFile& f, std::string_view name) {
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    f.name.assign(name);
+    f.tempName.clear();
+    f.cleanupSlot = -1;
+    f.removeOnExit = false;
+}
+
+void Reset(ByteFile& f, Here where) { openAs(f, O_RDONLY, false, where); }
+
+void Rewrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_CREAT | O_TRUNC, true, where); }
+
+void ResetReadWrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_NOFOLLOW, true, where); }
+
+void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
+    if (ioPending()) return;
+    if (f.fd >= 0) {
+        ::close(f.fd);
+        f.fd = -1;
+    }
+    struct stat st;
+    if (::lstat(f.name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && ::access(f.name.c_str(), W_OK) != 0)) {
+            ioFail(5, where);
+            return;
+        }
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+            openAs(f, O_WRONLY | O_NOFOLLOW, true, where);  // a device is written as it stands
+            return;
+        }
+    }
+    f.fd = internal::createBeside(f.name, f.tempName, f.cleanupSlot);
+    if (f.fd < 0) {
+        f.tempName.clear();
+        ioFailOpen(errno, f.name.c_str(), true, where);
+        return;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(f.fd, static_cast<mode_t>(mode) & 0777 & ~mask);
+    f.writable = true;
+    f.stampPending = false;
+}
+
+void Discard(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return;
+    int fd = f.fd;
+    f.fd = -1;
+    std::string temp = std::move(f.tempName);
+    f.tempName.clear();
+    if (::close(fd) != 0) {
+        ioFailErrno(errno, true, where);
+        return;
+    }
+    if (!temp.empty() && !internal::removeMade(temp.c_str(), f.cleanupSlot)) ioFailErrno(errno, true, where);
+}
+
+void Close(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return;
+    if (f.stampPending) applyStamp(f);
+    int fd = f.fd;
+    f.fd = -1;
+    std::string temp = std::move(f.tempName);
+    f.tempName.clear();
+    if (::close(fd) != 0) {
+        ioFailErrno(errno, f.writable, where);
+        return;
+    }
+    if (!temp.empty() && !internal::giveName(temp, f.name, f.cleanupSlot, f.removeOnExit))
+        ioFailErrno(errno, true, where);
+}
+
+void Erase(ByteFile& f, Here where) {
+    if (ioPending()) return;
+    if (f.fd >= 0) {
+        ioFail(5, where);
+        return;
+    }
+    bool removed = f.cleanupSlot >= 0 ? internal::removeMade(f.name.c_str(), f.cleanupSlot)
+                                      : ::unlink(f.name.c_str()) == 0;
+    if (!removed) ioFailErrno(errno, true, where);
+}
+
+void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got, Here where) {
+    if (got) *got = 0;
+    if (!checkOpen(f, where)) return;
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(f.fd, static_cast<char*>(buf) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ioFailErrno(errno, false, where);
+            return;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (got) *got = done;
+    else if (done < count) ioFail(100, where);
+}
+
+void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written, Here where) {
+    if (written) *written = 0;
+    if (!checkOpen(f, where)) return;
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(f.fd, static_cast<const char*>(buf) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (written == nullptr || (n < 0 && errno != ENOSPC && errno != EFBIG && errno != EDQUOT)) {
+                if (written) *written = done;
+                ioFailErrno(n < 0 ? errno : ENOSPC, true, where);
+                return;
+            }
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (written) *written = done;
+}
+
+void Seek(ByteFile& f, std::uint32_t position, Here where) {
+    if (!checkOpen(f, where)) return;
+    if (::lseek(f.fd, static_cast<off_t>(position), SEEK_SET) < 0) ioFailErrno(errno, false, where);
+}
+
+std::uint32_t FileSize(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return 0;
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) {
+        ioFailErrno(errno, false, where);
+        return 0;
+    }
+    return static_cast<std::uint32_t>(st.st_size);
+}
+
+std::uint32_t FilePos(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return 0;
+    off_t p = ::lseek(f.fd, 0, SEEK_CUR);
+    return p < 0 ? 0 : static_cast<std::uint32_t>(p);
+}
+
+std::uint8_t GetFAttr(const ByteFile& f, Here where) {
+    if (ioPending()) return 0;
+    struct stat st;
+    if (::stat(f.name.c_str(), &st) != 0) {
+        ioFailErrno(errno, false, where);
+        return 0;
+    }
+    std::uint8_t attr = 0;
+    if ((st.st_mode & 0222) == 0) attr |= faReadOnly;
+    auto slash = f.name.find_last_of('/');
+    std::string_view base = slash == std::string::npos ? std::string_view(f.name) : std::string_view(f.name).substr(slash + 1);
+    if (!base.empty() && base[0] == '.' && base != "." && base != "..") attr |= faHidden;
+    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
+    else if (S_ISREG(st.st_mode)) attr |= faArchive;
+    return attr;
+}
+
+void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where) {
+    if (ioPending()) return;
+    struct stat st;
+    if (::stat(f.name.c_str(), &st) != 0) {
+        ioFailErrno(errno, true, where);
+        return;
+    }
+    mode_t mode = st.st_mode & 07777;
+    mode_t wanted = mode;
+    auto& removed = removedWriteBits();
+    if (attr & faReadOnly) {
+        if (mode & 0222) removed[f.name] |= mode & 0222;
+        wanted = mode & ~static_cast<mode_t>(0222);
+    } else if (auto it = removed.find(f.name); it != removed.end()) {
+        wanted = mode | it->second;
+        removed.erase(it);
+    }
+    if (wanted != mode && ::chmod(f.name.c_str(), wanted) != 0) ioFailErrno(errno, true, where);
+}
+
+std::uint32_t GetFTime(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return 0;
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) {
+        ioFailErrno(errno, false, where);
+        return 0;
+    }
+    std::tm t{};
+    time_t secs = st.st_mtime;
+    localtime_r(&secs, &t);
+    int year = t.tm_year + 1900;
+    if (year < 1980) return (1u << 21) | (1u << 16);  // before the packed form's epoch: 1 January 1980
+    std::uint32_t date = static_cast<std::uint32_t>(((year - 1980) & 0x7F) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    std::uint32_t time = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    return date << 16 | time;
+}
+
+void SetFTime(ByteFile& f, std::uint32_t stamp, Here where) {
+    if (!checkOpen(f, where)) return;
+    f.stamp = stamp;
+    f.stampPending = true;
+    applyStamp(f);
+}
+
+bool fileModeBits(const ByteFile& f, unsigned& mode) {
+    struct stat st;
+    if (::stat(f.name.c_str(), &st) != 0) return false;
+    mode = static_cast<unsigned>(st.st_mode & 07777);
+    return true;
+}
+
+bool fileExists(std::string_view name) {
+    if (name.empty()) return false;
+    struct stat st;
+    return ::stat(std::string(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace pf

@@ -1,0 +1,97 @@
+// Text files with the reference run time's semantics.
+//
+// A file is bound to a name with Assign, then opened with Reset (reading) or
+// Rewrite (create or replace). Every operation reports failure through the
+// pending I/O result (ioresult.h); while a result is pending it does nothing.
+// Lines end with LF; when reading, a CR just before the LF belongs to the line
+// end, so files written with CR LF read the same.
+//
+// Files opened by name are read and written byte for byte. The empty name
+// stands for standard output (Rewrite) or standard input (Reset); text written
+// there, and to the printer when it is a terminal, is code page 437 turned into
+// UTF-8 on the way out.
+#pragma once
+
+#include <cstddef>
+#include <textmodes/platform/runtime/callsite.h>
+#include <string>
+#include <string_view>
+
+#include <textmodes/platform/text/types.h>
+
+namespace pf {
+
+struct TextFile {
+    enum class Mode : unsigned char { Closed, Input, Output };
+
+    TextFile();
+    ~TextFile();  // flushes and closes an open file
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    Mode mode = Mode::Closed;
+    int fd = -1;
+    bool utf8 = false;       // translate code page 437 to UTF-8 when writing
+    bool standard = false;   // bound to standard input or output
+    bool flushEachWrite = false;  // a terminal sees every write at once
+    std::string name;
+
+    static constexpr std::size_t kBufSize = 4096;
+    char buf[kBufSize];
+    std::size_t pos = 0;  // input: next byte; output: bytes buffered
+    std::size_t end = 0;  // input: bytes in the buffer
+    bool eofSeen = false;
+    int deferredError = 0;  // a write error met while flushing for someone else, reported at the next use
+    int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    bool printer = false;   // bound to the printer device
+    bool replacePending = false;  // the printer's old contents go when the first text goes out
+
+    TextFile* prev = nullptr;  // every TextFile, for the flush at exit
+    TextFile* next = nullptr;
+};
+
+using Here = pf::CallSite;
+
+void Assign(TextFile& f, std::string_view name);
+void AssignStdOut(TextFile& f);   // standard output, handle 1
+
+// The report output of a demonstration program: standard output bound and
+// opened for writing. When it cannot be opened, "Can't open console device."
+// goes to the console and the program ends with exit code 1.
+void openReportOutput(TextFile& f);
+// The printer device "LPT1" (see os.h). Rewrite opens it (and reports its
+// errors) at once, but an existing file there keeps its contents until the
+// first text goes out to it; a file that Rewrite made is removed on every way
+// out until then.
+void AssignPrinter(TextFile& f);
+
+// Opens for reading; a folder is error 5, at the open.
+void Reset(TextFile& f, Here where = Here::current());
+void Rewrite(TextFile& f, Here where = Here::current());
+// Creates a new file for writing, private to the user (0600), that must not
+// exist yet in any form: whatever stands at the name (a file, a folder, a
+// link, even a dangling one) is error 5 and is left alone. The file is
+// removed on every way out until Erase removes it or KeepFile keeps it.
+void RewriteNew(TextFile& f, Here where = Here::current());
+// A file made by RewriteNew stays after the program ends.
+void KeepFile(TextFile& f);
+void Close(TextFile& f, Here where = Here::current());
+void Erase(TextFile& f, Here where = Here::current());  // the file must be closed
+void Flush(TextFile& f, Here where = Here::current());
+
+// Up to 255 characters of the current line, stopping before its end.
+ShortString ReadStr(TextFile& f, Here where = Here::current());
+// Skips the rest of the current line and its end.
+void ReadLn(TextFile& f, Here where = Here::current());
+// At the end of a line (the end of the file counts as one).
+bool Eoln(TextFile& f, Here where = Here::current());
+bool Eof(TextFile& f, Here where = Here::current());
+
+void Write(TextFile& f, std::string_view text, Here where = Here::current());
+void WriteLn(TextFile& f, std::string_view text = {}, Here where = Here::current());
+template <std::size_t N>
+void Write(TextFile& f, const PString<N>& text, Here where = Here::current()) { Write(f, text.view(), where); }
+template <std::size_t N>
+void WriteLn(TextFile& f, const PString<N>& text, Here where = Here::current()) { WriteLn(f, text.view(), where); }
+
+}  // namespace pf

@@ -1,0 +1,80 @@
+// Links between the platform's own parts; not for modules or programs.
+#pragma once
+
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/private/links.h is private to the textmodes library; include the public headers instead"
+#endif
+
+#include <string>
+#include <string_view>
+
+namespace pf::internal {
+
+void flushTextFiles();                 // textfile.cpp: every open output file
+void setArguments(int argc, char** argv);  // os.cpp: the program's arguments
+
+// Whether the last byte written to handle 1 ended a line (textfile.cpp and
+// console.cpp keep it), so that the fatal error report starts a line of its own.
+void noteHandle1Write(std::string_view bytes);
+bool handle1AtLineStart();
+
+// cleanup.cpp: the table's actions on the ways out, for the run time's
+// handlers; all three are async-signal-safe.
+void cleanupRunAll();   // every way out: all actions, the table emptied
+void cleanupStop();     // a stop: the terminals given back, the records kept
+void cleanupResume();   // continued: the terminals taken over again
+
+// runtime.cpp: whether the terminal's size changed (SIGWINCH) since the last
+// call; the call clears it.
+bool takeResized();
+
+// console.cpp: the terminal's own screen was cleared, so its last line is no
+// longer open.
+void consoleMarkLineStart();
+
+// console.cpp: handle 1 ended a write at a line start or not; where handle 1
+// is the console's terminal too, that is the state of the terminal's last line.
+void consoleNoteHandle1(bool atLineStart);
+
+// runtime.cpp: whether standard output was closed when the program started
+// (handles 0 to 2 are then held open on /dev/null, so that no file of the
+// program's own takes them; a closed standard output still cannot be opened).
+bool standardOutputClosed();
+
+// console.cpp: the descriptor the console writes to.
+int consoleOutput();
+
+}  // namespace pf::internal
+
+// newfile.cpp: files the program makes, never through a link at their name.
+// Each registers the new file's removal on every way out (platform/cleanup.h)
+// in `slot`, with signals held so that no way out misses it, and returns a
+// descriptor, or -1 with errno set.
+namespace pf::internal {
+
+// A new file of permission bits 0600 that must not exist yet in any form (a
+// dangling link counts as existing), opened with `access` (O_WRONLY or O_RDWR).
+int createNew(const char* path, int access, int& slot);
+
+// A new private file (0600) in the folder of `name`, its own name stored in
+// `tempName`, for a file that is to take `name` when it is finished.
+int createBeside(const std::string& name, std::string& tempName, int& slot);
+
+// An existing file opened for writing as it stands (slot -1), or, when
+// nothing is there, a new one made with the usual permission bits.
+int openOrCreate(const char* path, int& slot);
+
+// Gives the finished file `tempName` the name `name`, replacing whatever
+// stood there as a name (a link is replaced, never followed). The removal
+// registered in `slot` moves with it to the new name when `keepRemoval`, and
+// is released otherwise; signals wait for the moment it takes, so no way out
+// leaves either name behind. False (errno set) when the rename failed.
+bool giveName(const std::string& tempName, const std::string& name, int& slot, bool keepRemoval);
+
+// Removes a file the program made and releases its removal slot (-1: none),
+// with signals held so no handler sees one without the other. False (errno
+// set) when the removal failed.
+bool removeMade(const char* path, int& slot);
+
+}  // namespace pf::internal

@@ -1,0 +1,193 @@
+#include <textmodes/platform/runtime/cleanup.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <textmodes/platform/private/links.h>
+
+namespace pf {
+namespace {
+
+enum class Kind : unsigned char { Free, Remove, Mode, Bytes, Modes };
+
+struct Action {
+    Kind kind = Kind::Free;
+    int fd = -1;
+    unsigned mode = 0;
+    int giveBackLength = 0;
+    int resumeLength = 0;
+    char path[kCleanupPathMax] = {};
+    char giveBack[kCleanupBytesMax] = {};
+    char resume[kCleanupBytesMax] = {};
+    termios saved{};
+    termios active{};
+};
+
+Action table[kCleanupSlots];
+volatile sig_atomic_t continued = 0;
+
+// Blocks the signals whose handlers read the table while it changes.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &old_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+void writeAll(int fd, const char* bytes, int length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, bytes, static_cast<std::size_t>(length));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<int>(n);
+    }
+}
+
+[[noreturn]] void tableFull() {
+    static const char message[] = "textmodes: the table of exit actions is full (at most 32 files, modes and terminals)\n";
+    writeAll(2, message, sizeof message - 1);
+    std::abort();
+}
+
+CleanupSlot take(Kind kind) {
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        if (table[i].kind == Kind::Free) {
+            table[i] = Action{};
+            table[i].kind = kind;
+            return i;
+        }
+    }
+    tableFull();
+}
+
+bool copyPath(char (&to)[kCleanupPathMax], std::string_view path) {
+    if (path.empty() || path.size() >= sizeof to || path.find('\0') != std::string_view::npos) return false;
+    std::memcpy(to, path.data(), path.size());
+    to[path.size()] = '\0';
+    return true;
+}
+
+int copyBytes(char (&to)[kCleanupBytesMax], std::string_view bytes) {
+    std::size_t n = bytes.size() < sizeof to ? bytes.size() : sizeof to;
+    std::memcpy(to, bytes.data(), n);
+    return static_cast<int>(n);
+}
+
+// Async-signal-safe: only system calls on the record's own bytes.
+void carryOut(Action& a) {
+    switch (a.kind) {
+    case Kind::Remove: ::unlink(a.path); break;
+    case Kind::Mode: ::chmod(a.path, static_cast<mode_t>(a.mode)); break;
+    case Kind::Bytes: writeAll(a.fd, a.giveBack, a.giveBackLength); break;
+    case Kind::Modes: ::tcsetattr(a.fd, TCSANOW, &a.saved); break;
+    case Kind::Free: break;
+    }
+}
+
+bool valid(CleanupSlot slot) { return slot >= 0 && slot < kCleanupSlots && table[slot].kind != Kind::Free; }
+
+}  // namespace
+
+CleanupSlot cleanupRemoveFile(std::string_view path) {
+    SignalsHeld held;
+    CleanupSlot slot = take(Kind::Remove);
+    if (!copyPath(table[slot].path, path)) {
+        table[slot].kind = Kind::Free;
+        return -1;
+    }
+    return slot;
+}
+
+CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode) {
+    SignalsHeld held;
+    CleanupSlot slot = take(Kind::Mode);
+    if (!copyPath(table[slot].path, path)) {
+        table[slot].kind = Kind::Free;
+        return -1;
+    }
+    table[slot].mode = mode;
+    return slot;
+}
+
+CleanupSlot cleanupTerminalBytes(int fd, std::string_view giveBack, std::string_view resume) {
+    SignalsHeld held;
+    CleanupSlot slot = take(Kind::Bytes);
+    table[slot].fd = fd;
+    table[slot].giveBackLength = copyBytes(table[slot].giveBack, giveBack);
+    table[slot].resumeLength = copyBytes(table[slot].resume, resume);
+    return slot;
+}
+
+void cleanupSetTerminalBytes(CleanupSlot slot, std::string_view giveBack, std::string_view resume) {
+    SignalsHeld held;
+    if (!valid(slot) || table[slot].kind != Kind::Bytes) return;
+    table[slot].giveBackLength = copyBytes(table[slot].giveBack, giveBack);
+    table[slot].resumeLength = copyBytes(table[slot].resume, resume);
+}
+
+CleanupSlot cleanupTerminalModes(int fd, const termios& saved, const termios& active) {
+    SignalsHeld held;
+    CleanupSlot slot = take(Kind::Modes);
+    table[slot].fd = fd;
+    table[slot].saved = saved;
+    table[slot].active = active;
+    return slot;
+}
+
+void cleanupForget(CleanupSlot slot) {
+    SignalsHeld held;
+    if (valid(slot)) table[slot].kind = Kind::Free;
+}
+
+void cleanupRunNow(CleanupSlot slot) {
+    SignalsHeld held;
+    if (!valid(slot)) return;
+    carryOut(table[slot]);
+    table[slot].kind = Kind::Free;
+}
+
+bool cleanupContinued() {
+    bool was = continued != 0;
+    continued = 0;
+    return was;
+}
+
+// Every way out: all actions, newest first. Async-signal-safe.
+void internal::cleanupRunAll() {
+    for (int i = kCleanupSlots - 1; i >= 0; --i) {
+        carryOut(table[i]);
+        table[i].kind = Kind::Free;
+    }
+}
+
+// A stop: the terminals given back, the records kept. Async-signal-safe.
+void internal::cleanupStop() {
+    for (int i = kCleanupSlots - 1; i >= 0; --i)
+        if (table[i].kind == Kind::Bytes || table[i].kind == Kind::Modes) carryOut(table[i]);
+}
+
+// Continued after a stop: the terminals taken over again, oldest first. Async-signal-safe.
+void internal::cleanupResume() {
+    for (auto& a : table) {
+        if (a.kind == Kind::Modes) ::tcsetattr(a.fd, TCSANOW, &a.active);
+        if (a.kind == Kind::Bytes) writeAll(a.fd, a.resume, a.resumeLength);
+    }
+    continued = 1;
+}
+
+}  // namespace pf

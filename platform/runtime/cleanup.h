@@ -1,0 +1,56 @@
+// What every way out of the program undoes, set up in advance.
+//
+// Each action is a record in a fixed table holding plain bytes (a path, a
+// mode, bytes to write, a terminal's saved modes), so that a signal handler
+// carries it out with async-signal-safe calls only: unlink, chmod, write and
+// tcsetattr. The actions run newest first on every way out: the normal end,
+// halt, the fatal run-time error, and the signals that end the program
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The terminal actions also run when the
+// program is stopped (SIGTSTP), and their "resume" side when it continues.
+//
+// Changing the table blocks those signals for the moment it takes, so a
+// handler never sees half a record. A full table is a loud failure: a message
+// on standard error and an abnormal end, never a silently forgotten action.
+#pragma once
+
+#include <string_view>
+
+struct termios;
+
+namespace pf {
+
+using CleanupSlot = int;  // a record of the table; -1 is none
+
+inline constexpr int kCleanupSlots = 32;
+inline constexpr int kCleanupPathMax = 4096;  // bytes of a path, its terminating zero included
+inline constexpr int kCleanupBytesMax = 256;  // bytes written by one terminal action
+
+// A file the program made: removed on every way out until cleanupForget.
+CleanupSlot cleanupRemoveFile(std::string_view path);
+
+// A file's permission bits, put back on every way out until cleanupForget.
+CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode);
+
+// Bytes that give a terminal back (written to fd on every way out and when
+// the program stops), and the bytes that take it over again when it
+// continues after a stop. Either may be empty.
+CleanupSlot cleanupTerminalBytes(int fd, std::string_view giveBack, std::string_view resume);
+void cleanupSetTerminalBytes(CleanupSlot slot, std::string_view giveBack, std::string_view resume);
+
+// A terminal's modes: `saved` put back on every way out and when the program
+// stops, `active` set again when it continues.
+CleanupSlot cleanupTerminalModes(int fd, const termios& saved, const termios& active);
+
+// Forgets an action without carrying it out (the file is kept, the mode was
+// put back, the terminal was given back by the normal path).
+void cleanupForget(CleanupSlot slot);
+[[deprecated("use pf::cleanupForget")]] inline void cleanupDone(CleanupSlot slot) { cleanupForget(slot); }
+
+// Carries out one action now and forgets it.
+void cleanupRunNow(CleanupSlot slot);
+
+// Whether the program was continued after a stop since the last call (the
+// call clears it): whoever owns the screen then draws it again.
+bool cleanupContinued();
+
+}  // namespace pf

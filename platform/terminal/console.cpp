@@ -1,0 +1,327 @@
+// The console device: where its bytes come from and go to, raw mode and the
+// wait for the rest of an Esc sequence, key and event reads, and the output.
+#include <textmodes/platform/terminal/console.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include <textmodes/platform/private/links.h>
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/keys.h>
+#include <textmodes/platform/text/cp437.h>
+#include "private/console_state.h"
+#include "private/surface.h"
+
+namespace pf {
+
+namespace console {
+Console con;
+}  // namespace console
+
+using console::con;
+using console::Source;
+
+namespace {
+
+constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
+constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {  // nowhere to write: the text is lost, not the program
+            con.lost = true;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Whether the terminal's last line is open, kept in the cleanup table too so
+// that a signal's way out ends it as well.
+void setLineOpen(bool open) {
+    if (open == con.lineOpen) return;
+    con.lineOpen = open;
+    cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
+}
+
+void restoreTerminal() {
+    if (con.raw) {
+        tcsetattr(con.in, TCSANOW, &con.saved);
+        con.raw = false;
+        cleanupForget(con.modes);
+        con.modes = -1;
+    }
+}
+
+// Every way out: the screen given back, the modes put back, and a fresh line
+// for the shell when the last one was left open.
+void onWayOut() {
+    internal::surfaceGiveBack();
+    restoreTerminal();
+    if (con.terminal && con.lineOpen) writeAll(con.out, "\n");  // the terminal adds the CR
+    cleanupForget(con.freshLine);
+    con.freshLine = -1;
+    con.lineOpen = false;
+}
+
+void adopt(int fd, bool terminal) {
+    con.ready = true;
+    con.terminal = terminal;
+    con.source = terminal ? Source::Terminal : Source::Stream;
+    if (terminal) con.in = con.out = fd;
+    if (terminal) {
+        con.freshLine = cleanupTerminalBytes(con.out, "", "");
+        struct stat mine {}, one {};
+        con.sharesHandle1 = ::fstat(fd, &mine) == 0 && ::fstat(1, &one) == 0 && S_ISCHR(mine.st_mode) &&
+                            S_ISCHR(one.st_mode) && mine.st_rdev == one.st_rdev;
+    }
+    onExit(onWayOut);
+}
+
+void open() {
+    if (con.ready) return;
+    int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty < 0 && (internal::standardOutputClosed() || ::fcntl(1, F_GETFD) < 0))
+        con.out = 2;  // no terminal, no standard output: the last place left
+    adopt(tty, tty >= 0);
+}
+
+void enterRaw() {
+    if (con.raw || con.source != Source::Terminal) return;
+    if (tcgetattr(con.in, &con.saved) != 0) return;
+    termios t = con.saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(con.in, TCSANOW, &t) == 0) {
+        con.raw = true;
+        con.modes = cleanupTerminalModes(con.in, con.saved, t);
+    }
+}
+
+// Waits until the terminal has bytes to read (or reports an error), at most
+// timeoutMs (-1: for ever); false when the time ran out. SIGCONT and SIGWINCH
+// are held while the screen is shown and let through only during the wait,
+// so that one arriving just before it still wakes it up to draw again.
+bool waitForBytes(int timeoutMs) {
+    sigset_t held, old;
+    sigemptyset(&held);
+    sigaddset(&held, SIGCONT);
+    sigaddset(&held, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &held, &old);
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    int r;
+    for (;;) {
+        if (timeoutMs < 0) internal::surfaceShow();
+        pollfd p{con.in, POLLIN, 0};
+        r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &old);
+        if (r >= 0 || errno != EINTR) break;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return r != 0;
+}
+
+}  // namespace
+
+namespace console {
+
+// Reads more bytes into pending; waits at most timeoutMs (-1: until some
+// come). False when nothing came (time out or end of input). While it waits
+// on the terminal, a stop and continue or a resize redraws the screen.
+bool readMore(int timeoutMs) {
+    if (con.endOfInput) return false;
+    if (con.source == Source::Script) {  // a test's bytes were all there at once
+        con.endOfInput = true;
+        return false;
+    }
+    if (con.source == Source::Terminal && !waitForBytes(timeoutMs)) return false;
+    char buf[kBlock];
+    for (;;) {
+        ssize_t n = ::read(con.in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            con.endOfInput = true;
+            return false;
+        }
+        con.pending.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+}
+
+// The end of input: Ctrl-Break once, then the end of the program.
+std::uint16_t atEnd() {
+    if (!con.breakGiven) {
+        con.breakGiven = true;
+        return 0x0003;
+    }
+    halt(0);
+}
+
+void beforeRead() {
+    open();
+    enterRaw();
+    internal::flushTextFiles();
+    internal::surfaceShow();
+}
+
+// The next key; a mouse report is given (true, in *mouse) only to a caller
+// that asks for them, and dropped otherwise.
+std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
+    beforeRead();
+    for (;;) {
+        if (con.afterCr && !con.pending.empty()) {
+            if (con.pending.front() == '\n') con.pending.erase(0, 1);
+            con.afterCr = false;
+            continue;
+        }
+        auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
+        KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
+        if (d.status == KeyDecode::Status::NeedMore) {
+            if (readMore(kEscWaitMs)) continue;
+            d = decodeKey({bytes, con.pending.size()}, false);
+        }
+        if (d.consumed) con.pending.erase(0, d.consumed);
+        if (d.status == KeyDecode::Status::Key) return d.code;
+        if (d.status == KeyDecode::Status::Mouse && mouse != nullptr) {
+            *mouse = d.mouse;
+            *isMouse = true;
+            return 0;
+        }
+        if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
+        if (!readMore(-1)) return atEnd();
+    }
+}
+
+[[noreturn]] void breakOff() {
+    conWriteLn("^C");
+    halt(130);
+}
+
+}  // namespace console
+
+using console::nextKey;
+using console::breakOff;
+using console::beforeRead;
+
+// ---- Output ----
+
+void internal::consoleMarkLineStart() { setLineOpen(false); }
+
+void internal::consoleNoteHandle1(bool atLineStart) {
+    if (con.terminal && con.sharesHandle1) setLineOpen(!atLineStart);
+}
+
+
+void conWrite(std::string_view cp437) {
+    if (internal::surfaceOwned()) {
+        internal::surfaceWrite(cp437);
+        return;
+    }
+    open();
+    internal::flushTextFiles();  // what the program wrote before comes first
+    std::string bytes = toUtf8(cp437);
+    writeAll(con.out, bytes);
+    if (con.out == 1) internal::noteHandle1Write(bytes);
+    if (con.terminal && !bytes.empty()) setLineOpen(bytes.back() != '\n');
+}
+
+void conWriteLn(std::string_view cp437) {
+    conWrite(cp437);
+    conWrite("\n");
+}
+
+// ---- Input ----
+
+char conReadKey() {
+    if (con.extended >= 0) {
+        char c = static_cast<char>(con.extended);
+        con.extended = -1;
+        return c;
+    }
+    std::uint16_t k = nextKey();
+    char c = static_cast<char>(k & 0xFF);
+    if (c == 0) con.extended = k >> 8;
+    return c;
+}
+
+std::uint16_t conReadKeyWord() {
+    con.extended = -1;
+    return nextKey();
+}
+
+bool conReadEvent(std::uint16_t& key, MouseReport& mouse) {
+    con.extended = -1;
+    bool isMouse = false;
+    key = nextKey(&mouse, &isMouse);
+    return !isMouse;
+}
+
+void conWaitKey() {
+    if (conReadKeyWord() == 0x2E03) breakOff();
+}
+
+// ---- The device ----
+
+int internal::consoleOutput() {
+    open();
+    return con.out;
+}
+
+bool isConsole(int handle) { return ::isatty(handle) == 1; }
+
+bool conIsTerminal() {
+    open();
+    return con.terminal;
+}
+
+bool conSize(int& columns, int& rows) {
+    open();
+    winsize ws{};
+    if (!con.terminal || ioctl(con.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    columns = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
+}
+
+void conWriteRaw(std::string_view bytes) {
+    open();
+    writeAll(con.out, bytes);
+}
+
+bool conOutputLost() {
+    bool lost = con.lost;
+    con.lost = false;
+    return lost;
+}
+
+// ---- Test hooks ----
+
+void conScriptKeys(std::string_view bytes) {
+    open();
+    con.source = Source::Script;
+    con.pending.assign(bytes);
+    con.endOfInput = false;
+    con.breakGiven = false;
+    con.extended = -1;
+    con.afterCr = false;
+}
+
+void conUseTerminal(int fd) {
+    if (con.ready) return;
+    adopt(fd, true);
+}
+
+}  // namespace pf

@@ -1,0 +1,64 @@
+// The console's state and the key reading that its line readers build on;
+// shared by the sources of the terminal part only.
+#pragma once
+
+// Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
+#ifndef TEXTMODES_BUILDING_LIBRARY
+#error "platform/terminal/private/console_state.h is private to the textmodes library; include the public headers instead"
+#endif
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/terminal/keys.h>
+
+namespace pf::console {
+
+// Where the console's bytes come from: the terminal (raw mode, waits with
+// poll), a redirected stream (read in blocks; lines end at LF), or a test's
+// bytes, which take the terminal's path through the decoder and the line
+// editor without a terminal's modes.
+enum class Source { Terminal, Stream, Script };
+
+struct Console {
+    bool ready = false;
+    bool terminal = false;      // the console is a terminal: in and out are its descriptor
+    Source source = Source::Stream;
+    int in = 0;
+    int out = 1;
+    bool raw = false;
+    termios saved{};
+    CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
+    std::string pending;        // bytes read but not yet decoded
+    bool endOfInput = false;
+    bool breakGiven = false;    // the one Ctrl-Break given at the end of input
+    int extended = -1;          // scan code waiting for the next conReadKey
+    bool afterCr = false;       // a line read ended with CR: a LF right after it is part of that line end
+    bool lost = false;          // a write failed since conOutputLost last asked
+    bool lineOpen = false;      // the terminal's last line has text without a line end
+    bool sharesHandle1 = false; // handle 1 writes on the same terminal
+    CleanupSlot freshLine = -1; // the line end written on a signal's way out while a line is open
+};
+
+extern Console con;
+
+// Reads more bytes into con.pending; waits at most timeoutMs (-1: until some
+// come). False when nothing came (time out or end of input).
+bool readMore(int timeoutMs);
+
+// What every read does first: the console opened, raw mode entered where it
+// is a terminal, output files flushed, the screen shown.
+void beforeRead();
+
+// The next key; a mouse report is given (true, in *mouse) only to a caller
+// that asks for them, and dropped otherwise. At the end of input: Ctrl-Break
+// once, then the end of the program.
+std::uint16_t nextKey(MouseReport* mouse = nullptr, bool* isMouse = nullptr);
+
+// Ctrl-C during a line read: "^C" echoed, the program ended with code 130.
+[[noreturn]] void breakOff();
+
+}  // namespace pf::console

@@ -1,0 +1,96 @@
+// The console's terminal owned by the screen: taken over, drawn on, given
+// back (also on every way out and while the program is stopped).
+#include "private/takeover.h"
+
+#include <cstdlib>
+
+#include <textmodes/platform/private/links.h>
+#include <textmodes/platform/runtime/cleanup.h>
+#include <textmodes/platform/terminal/console.h>
+
+namespace pf::internal {
+
+namespace {
+
+struct Terminal {
+    bool owned = false;
+    bool mouse = false;
+    Renderer r;
+    CleanupSlot giveBack = -1;   // the give-back bytes in the cleanup table while owned
+};
+
+Terminal term;
+
+void currentSize(int& columns, int& rows) {
+    if (!conSize(columns, rows)) columns = term.r.columns, rows = term.r.rows;
+}
+
+void registerBytes() {
+    std::string back = giveBackBytes(term.r.alternateScreen, term.mouse);
+    std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
+    if (term.giveBack < 0)
+        term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);
+    else
+        cleanupSetTerminalBytes(term.giveBack, back, resume);
+}
+
+}  // namespace
+
+bool termSize(int& columns, int& rows) {
+    if (!conIsTerminal()) return false;
+    if (!conSize(columns, rows)) columns = 80, rows = 25;
+    return true;
+}
+
+bool termHasAlternateScreen() { return alternateScreenFor(std::getenv("TERM")); }
+
+void termTakeOver(int columns, int rows) {
+    if (term.owned || !conIsTerminal()) return;
+    term.r = Renderer{};
+    term.r.sixteenColours = sixteenColoursFor(std::getenv("TERM"));
+    term.r.alternateScreen = termHasAlternateScreen();
+    term.mouse = false;
+    flushTextFiles();
+    term.owned = true;
+    registerBytes();
+    term.r.columns = columns;
+    term.r.rows = rows;
+    int tc, tr;
+    currentSize(tc, tr);
+    std::string out;
+    renderStart(term.r, columns, rows, tc, tr, out);
+    conWriteRaw(out);
+}
+
+void termRelease() {
+    if (!term.owned) return;
+    term.owned = false;
+    conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
+    term.mouse = false;
+    cleanupForget(term.giveBack);
+    term.giveBack = -1;
+}
+
+void termForget() {
+    if (!term.owned) return;
+    int tc, tr;
+    currentSize(tc, tr);
+    renderForget(term.r, tc, tr);
+}
+
+void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
+                 bool visible) {
+    if (!term.owned || columns != term.r.columns) return;
+    std::string out;
+    renderCells(term.r, cells, dirty, x, y, visible, out);
+    if (!out.empty()) conWriteRaw(out);
+}
+
+void termMouse(bool on) {
+    if (!term.owned || term.mouse == on) return;
+    term.mouse = on;
+    registerBytes();
+    conWriteRaw(on ? kMouseOn : kMouseOff);
+}
+
+}  // namespace pf::internal
