@@ -37,7 +37,8 @@ INDEX = re.compile(r"<!-- index -->\n.*?<!-- index end -->\n", re.S)
 # of the declarations shown: the caller never writes it.
 CALLER_PLACE = re.compile(r",?\s*(pf::)?(CallSite|Here)\s+where\s*=\s*(pf::)?(CallSite|Here)::current\(\)|,?\s*TMX_HERE")
 # Words before a declaration that say how it is built or exported, not what it is.
-NOT_TYPES = re.compile(r"^(?:\[\[[^\]]*\]\]\s*|TEXTMODES_[A-Z_]+\s+)+")
+NOT_TYPES = re.compile(r"^(?:TEXTMODES_[A-Z_]+\s+)+")
+ATTRIBUTES = re.compile(r"^(?:\[\[[^\]]*\]\]\s*)+")
 
 
 def strip_line_comment(line):
@@ -58,7 +59,7 @@ def strip_line_comment(line):
 
 def declared_name(code):
     """The name a file-scope declaration introduces, or None."""
-    code = NOT_TYPES.sub("", code.strip())
+    code = ATTRIBUTES.sub("", NOT_TYPES.sub("", code.strip()))
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
