@@ -17,5 +17,9 @@ fi
 case "$out" in
   *"[  PASSED  ] 1 test."*) exit 0 ;;
 esac
+# A code path this processor cannot run is reported by its name and passes.
+case "$out" in
+  *"[  SKIPPED ] 1 test"*"this processor lacks "*|*"this processor lacks "*"[  SKIPPED ] 1 test"*) exit 0 ;;
+esac
 echo "gtest_entry: the test program ended with status 0 but without the summary of a passed test: it stopped early" >&2
 exit 1
