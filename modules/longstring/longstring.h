@@ -204,10 +204,10 @@ inline const pf::StartupStep longStringStartup{pf::kStartModule, lsStartUp};
 // code per character, '?' for each the code page lacks and each broken
 // piece, their number in *Replaced when it is given; cut at A's capacity
 // (what is cut is not counted). A null A is ignored (nothing replaced).
-void lsUtf82LongString(std::string_view Utf8, LongString A, std::size_t* Replaced = nullptr);
+TEXTMODES_API void lsUtf82LongString(std::string_view Utf8, LongString A, std::size_t* Replaced = nullptr);
 // The same in a temporary of the text's length; null (nothing replaced) when
 // the text has more than 65517 characters.
-LongString lsUtf82LongStringF(std::string_view Utf8, std::size_t* Replaced = nullptr,
+TEXTMODES_API LongString lsUtf82LongStringF(std::string_view Utf8, std::size_t* Replaced = nullptr,
                               pf::Here where = pf::Here::current());
 // A's text in UTF-8 (control codes as themselves); empty for null.
-std::string lsLongString2Utf8(LongString A);
+TEXTMODES_API std::string lsLongString2Utf8(LongString A);

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include <textmodes/platform/runtime/export.h>
 #include <textmodes/platform/text/types.h>
 
 namespace pf {
@@ -54,6 +55,6 @@ struct EditField {
 // Edits `text` in the field until the line ends. The result tells how: with
 // Enter, Ctrl-C or the end of input, `text` is what was typed; with Esc it
 // is given back as it came. A text longer than maxLength is cut first.
-EditEnd conEditLine(ShortString& text, const EditField& field);
+TEXTMODES_API EditEnd conEditLine(ShortString& text, const EditField& field);
 
 }  // namespace pf

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include <textmodes/platform/runtime/export.h>
 #include <textmodes/platform/terminal/keys.h>
 
 namespace pf {
@@ -25,11 +26,11 @@ inline constexpr std::uint16_t kKeyNone = 0;
 // part of a UTF-8 character), without taking it and without waiting for one;
 // bytes that make no key are dropped as a read would drop them. True at the
 // end of input, where a read gives Ctrl-Break at once.
-bool conKeyPressed();
+TEXTMODES_API bool conKeyPressed();
 
 // A key as conReadKeyWord gives it, waiting at most timeoutMs; kKeyNone when
 // the limit passed first.
-std::uint16_t conReadKeyFor(int timeoutMs);
+TEXTMODES_API std::uint16_t conReadKeyFor(int timeoutMs);
 
 enum class EventKind : std::uint8_t { None, Key, Mouse, Resize };
 
@@ -45,7 +46,7 @@ struct Event {
 // once for each size the terminal takes that differs from the last one told
 // (the first read compares with the screen's size, screen.h); the screen
 // draws itself again at once, following the terminal when screenFollows is on.
-Event conReadEventFor(int timeoutMs);
+TEXTMODES_API Event conReadEventFor(int timeoutMs);
 
 // Off by default: the screen keeps the size it started with, shown cut or
 // with a margin on a terminal of another size. On: at every event read the
@@ -54,7 +55,7 @@ Event conReadEventFor(int timeoutMs);
 // current window's). Windows keep their coordinates and are cut at the
 // screen's edges; nothing is drawn or read outside the cells; the cursor
 // is kept on the screen. A program redraws what it wants on a Resize event.
-void screenFollows(bool on);
+TEXTMODES_API void screenFollows(bool on);
 
 // Off by default: Ctrl-C typed in a line read breaks the program off (exit
 // code 130) and it ends a pause (conWaitKey) that way too. On: Ctrl-C is the
@@ -62,6 +63,6 @@ void screenFollows(bool on);
 // read takes no character for it, a pause ends as for any key, the editing
 // line (editline.h) ends with EditEnd::CtrlC. Turning it on puts the terminal
 // in raw mode at once, so a Ctrl-C typed before the next read waits as a key.
-void conCtrlCKey(bool on);
+TEXTMODES_API void conCtrlCKey(bool on);
 
 }  // namespace pf

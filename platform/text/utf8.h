@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
 #include <textmodes/platform/text/types.h>
 
 namespace pf {
@@ -25,19 +26,19 @@ inline constexpr char kCp437Replacement = '?';
 
 // The code page 437 text of a UTF-8 text, one code per character; the
 // number of characters replaced goes to *replaced when it is given.
-std::string utf8ToCp437(std::string_view utf8, std::size_t* replaced = nullptr);
+TEXTMODES_API std::string utf8ToCp437(std::string_view utf8, std::size_t* replaced = nullptr);
 
 // The same into a short string: the first 255 characters, the rest cut off
 // (and not counted as replaced).
-ShortString utf8ToShortString(std::string_view utf8, std::size_t* replaced = nullptr);
+TEXTMODES_API ShortString utf8ToShortString(std::string_view utf8, std::size_t* replaced = nullptr);
 
 // The same into a buffer: at most `room` codes go to `out` (the rest cut off
 // and not counted as replaced); the number written.
-std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t room, std::size_t* replaced = nullptr);
+TEXTMODES_API std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t room, std::size_t* replaced = nullptr);
 
 // How many codes the conversion of a UTF-8 text gives: one per character and
 // per broken piece.
-std::size_t utf8Length(std::string_view utf8);
+TEXTMODES_API std::size_t utf8Length(std::string_view utf8);
 
 // Columns a UTF-8 text takes on a terminal: 2 for a wide character (East
 // Asian wide and full-width forms, most emoji), 0 for a combining mark, a
@@ -45,9 +46,9 @@ std::size_t utf8Length(std::string_view utf8);
 // included (a terminal shows a replacement glyph for it). A code
 // page 437 text takes one column per code (the screen shows every code as a
 // glyph): its size.
-std::size_t displayColumns(std::string_view utf8);
+TEXTMODES_API std::size_t displayColumns(std::string_view utf8);
 
 // The columns of one character (a code point), by the same rule.
-int charColumns(char32_t u);
+TEXTMODES_API int charColumns(char32_t u);
 
 }  // namespace pf

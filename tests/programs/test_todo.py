@@ -22,7 +22,22 @@ class Todo(unittest.TestCase):
         t = Tmux("todo", folder=folder, files=files if folder is None else None, cols=cols, rows=rows, env=env)
         self.addCleanup(t.close)
         t.wait_for("Esc quit")
+        t.pid = int(t.info("#{pane_pid}"))
         return t
+
+    def exit_status(self, t):
+        """The program's exit status; on a time out, what its process was doing then."""
+        try:
+            return t.exit_status()
+        except AssertionError as e:
+            path = f"/proc/{t.pid}"
+            if not os.path.exists(path):
+                raise AssertionError(f"{e}\n(the process {t.pid} is gone; tmux has not told its status)") from None
+            with open(path + "/status") as f:
+                state = f.read().split("\n")[2]
+            with open(path + "/syscall") as f:
+                call = f.read().strip()
+            raise AssertionError(f"{e}\n(the process {t.pid}: {state}, system call {call})") from None
 
     def row(self, t, y):
         """Row y (from 1) of the screen as text, and its cells' attributes."""
@@ -85,7 +100,7 @@ class Todo(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"], "no private file left beside it")
         self.assertEqual(stat.S_IMODE(os.stat(os.path.join(t.folder, "todo.txt")).st_mode), 0o640)
         t.keys("q")
-        self.assertEqual(t.exit_status(), 0, "saved: no question")
+        self.assertEqual(self.exit_status(t), 0, "saved: no question")
         again = self.start(folder=t.folder)
         again.wait_for("3 items read.")
         self.assertIn(" Call mum", again.capture())
@@ -103,7 +118,7 @@ class Todo(unittest.TestCase):
         t.keys("Escape")
         t.wait_for("Save changes? [Y]")
         t.keys("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.exit_status(t), 0)
         self.assertEqual(self.file(t), ITEMS, "not saved: the file as it was")
 
     def test_ctrl_c_while_typing_keeps_the_item_and_asks_to_save(self):
@@ -115,13 +130,13 @@ class Todo(unittest.TestCase):
         t.keys("C-c")
         t.wait_for("Save changes? [Y]")
         t.keys("y")
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.exit_status(t), 0)
         self.assertEqual(self.file(t), "caf\u00e9 au lait\nBuy bread\nPay ?5 rent\nhalf typed\n".encode("utf-8"))
 
     def test_ctrl_c_in_the_list_with_nothing_changed_ends_at_once(self):
         t = self.start(files={"todo.txt": ITEMS})
         t.keys("C-c")
-        self.assertEqual(t.exit_status(), 0)
+        self.assertEqual(self.exit_status(t), 0)
 
     def test_the_clock_in_the_corner_runs_while_the_list_and_the_editing_line_wait(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -185,9 +200,10 @@ class Todo(unittest.TestCase):
 
 
 def picture_in_docs(test, picture):
-    """The block between the markers in the page that lists the examples;
+    """The text block after its marker in the page that lists the examples;
     written there with TEXTMODES_UPDATE_EXPECTED=1."""
-    begin, end = "<!-- todo screen: made by tests/programs/test_todo.py -->\n```text\n", "```\n<!-- end of todo screen -->"
+    begin = "<!-- docs-test: not run: the screen of todo, made and compared by tests/programs/test_todo.py -->\n```text\n"
+    end = "```\n"
     pages = [os.path.join(SOURCE, "README.md")]
     docs = os.path.join(SOURCE, "docs")
     if os.path.isdir(docs):
@@ -199,7 +215,7 @@ def picture_in_docs(test, picture):
         if at < 0:
             continue
         stop = text.find(end, at)
-        test.assertGreater(stop, at, f"the picture in {page} has no end marker")
+        test.assertGreater(stop, at, f"the picture in {page} has no end")
         block = text[at + len(begin):stop]
         if os.environ.get("TEXTMODES_UPDATE_EXPECTED") == "1":
             with open(page, "w", encoding="utf-8") as f:
@@ -207,7 +223,7 @@ def picture_in_docs(test, picture):
             return
         test.assertEqual(block, picture + "\n", f"the picture of todo's screen in {page} is stale")
         return
-    test.fail("no page of the documentation shows todo's screen (its markers are missing)")
+    test.fail("no page of the documentation shows todo's screen (its marker is missing)")
 
 
 if __name__ == "__main__":
