@@ -269,4 +269,20 @@ TEST(Events, WithCtrlCAKeyALineReadAndAPauseGoOnAndKeysReadItAs0x2E03) {
     EXPECT_NE(t.output.find("[abc]\r\n[2E03]"), std::string::npos) << t.output;
 }
 
+TEST(Events, ASignalThatEndsTheProgramEndsATimedWaitAsItEndsAnyReadAndGivesTheTerminalBack) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        startUp();
+        pf::writeAt("drawn", 1, 1, 0x1E);
+        pf::conReadKeyFor(30000);
+        pf::halt(1);
+    });
+    vt::Model m(80, 25);
+    ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(1, 1).ch == U'd'; }));
+    ASSERT_TRUE(t.waitRaw());
+    ::kill(t.pid(), SIGTERM);
+    EXPECT_EQ(t.exitCode(), 128 + SIGTERM);
+    EXPECT_FALSE(t.raw()) << "the modes put back";
+    EXPECT_NE(t.output.rfind("\x1b[?1049l"), std::string::npos) << "the main screen back";
+}
+
 }  // namespace
