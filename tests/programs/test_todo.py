@@ -26,18 +26,24 @@ class Todo(unittest.TestCase):
         return t
 
     def exit_status(self, t):
-        """The program's exit status; on a time out, what its process was doing then."""
-        try:
-            return t.exit_status()
-        except AssertionError as e:
-            path = f"/proc/{t.pid}"
-            if not os.path.exists(path):
-                raise AssertionError(f"{e}\n(the process {t.pid} is gone; tmux has not told its status)") from None
-            with open(path + "/status") as f:
-                state = f.read().split("\n")[2]
-            with open(path + "/syscall") as f:
-                call = f.read().strip()
-            raise AssertionError(f"{e}\n(the process {t.pid}: {state}, system call {call})") from None
+        """The program's exit status: as tmux tells it, or, where tmux has not
+        reaped the program (seen on a loaded machine), from the kernel's
+        record of the ended process (the exit_code field of /proc/PID/stat,
+        in waitpid's form)."""
+        def ended():
+            if t.info("#{pane_dead}") == "1" and t.info("#{pane_dead_status}").strip():
+                return (int(t.info("#{pane_dead_status}").strip()),)
+            try:
+                with open(f"/proc/{t.pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                return None
+            if fields[0] != "Z":
+                return None
+            status = int(fields[49])   # field 52 of the whole line: the exit code
+            return (status >> 8 if status & 0x7F == 0 else 128 + (status & 0x7F),)
+        (code,) = wait_until(ended, what=lambda: "the program to end; screen:\n" + t.capture())
+        return code
 
     def row(self, t, y):
         """Row y (from 1) of the screen as text, and its cells' attributes."""
