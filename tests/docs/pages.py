@@ -65,9 +65,18 @@ def anchors(page):
     return found
 
 
+def prose_lines(text):
+    """The page's lines with fenced blocks and code spans (which may run over a line end) blanked."""
+    lines = text.split("\n")
+    kept = dict(outside_code(text))
+    prose = "\n".join(kept.get(n, "") for n in range(1, len(lines) + 1))
+    prose = re.sub(r"`[^`]*`", lambda m: "\n" * m.group(0).count("\n"), prose)
+    return enumerate(prose.split("\n"), 1)
+
+
 def check_links(page, faults):
-    for number, line in outside_code(page.read_text()):
-        for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
+    for number, line in prose_lines(page.read_text()):
+        for target in LINK.findall(line):
             if re.match(r"[a-z]+:", target):
                 continue
             path, _, anchor = target.partition("#")
