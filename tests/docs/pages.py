@@ -128,8 +128,7 @@ def check_routine_lists(faults):
                           "(tools/docindex.py --update writes them)")
     public = public_headers()
     for header in sorted(public - listed):
-        if not header.endswith("/layer.h"):  # the layer's page tells of its types by section
-            faults.append(f"the public header {header} is listed on no page")
+        faults.append(f"the public header {header} is listed on no page")
     for header in sorted(listed - public):
         faults.append(f"a page lists {header}, which is not a public header")
 
