@@ -38,6 +38,7 @@ INDEX = re.compile(r"<!-- index -->\n.*?<!-- index end -->\n", re.S)
 CALLER_PLACE = re.compile(r",?\s*(pf::)?(CallSite|Here)\s+where\s*=\s*(pf::)?(CallSite|Here)::current\(\)|,?\s*TMX_HERE")
 # Words before a declaration that say how it is built or exported, not what it is.
 NOT_TYPES = re.compile(r"^(?:TEXTMODES_[A-Z_]+\s+)+")
+EXPORT_MARK = re.compile(r"\bTEXTMODES_API\s+")
 ATTRIBUTES = re.compile(r"^(?:\[\[[^\]]*\]\]\s*)+")
 
 
@@ -74,7 +75,7 @@ def without_template_head(code):
 
 def declared_name(code):
     """The name a file-scope declaration introduces, or None."""
-    code = without_template_head(ATTRIBUTES.sub("", NOT_TYPES.sub("", code.strip())))
+    code = without_template_head(ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", code.strip()))))
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
@@ -94,7 +95,7 @@ def declared_name(code):
 
 def shown(code):
     """A declaration as the page shows it: one line, no body, no caller's place."""
-    code = NOT_TYPES.sub("", " ".join(code.split()))
+    code = NOT_TYPES.sub("", EXPORT_MARK.sub("", " ".join(code.split())))
     code = CALLER_PLACE.sub("", code)
     code = code.replace("( ", "(").replace("(,", "(")
     head = ""
