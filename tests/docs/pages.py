@@ -6,7 +6,7 @@
   site's renderer does: lower case, punctuation dropped, blanks to hyphens);
 - every fenced block carries a docs-test marker just before it, so the test
   of the command blocks (blocks.py) knows each one: run, a file, or not run
-  with its reason;
+  with its reason; or it names the test that writes it ("made by tests/...");
 - the routine lists are what the public headers declare (tools/docindex.py),
   and every public header of the library is listed on some page.
 """
@@ -27,6 +27,8 @@ OTHER_KINDS = ("file ", "output of ", "not run: ")
 
 FENCE = re.compile(r"^\s*```")
 MARKER = re.compile(r"^\s*<!-- docs-test: (.+?) -->\s*$")
+# A block a test writes (a screen as text, say) is marked with the test that makes it.
+MADE_BY_TEST = re.compile(r"^\s*<!-- .*\bmade by tests/\S+ -->\s*$")
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 
@@ -95,7 +97,7 @@ def check_markers(page, faults):
             continue
         if not inside:
             before = next((l for l in reversed(lines[:number - 1]) if l.strip()), "")
-            if not MARKER.match(before):
+            if not MARKER.match(before) and not MADE_BY_TEST.match(before):
                 faults.append(f"{page.relative_to(ROOT)}:{number}: a block without a docs-test marker before it")
         inside = not inside
     if inside:

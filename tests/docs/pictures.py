@@ -1,9 +1,11 @@
 """The screen pictures of the docs/ pages, made afresh from the programs' real
 screens and compared with the committed ones.
 
-Each picture of PICTURES is a program run in tmux (80 by 25, TERM
-tmux-256color), driven by its steps as a user types, captured with its colours
-once the program waits for a key, and drawn by tools/screen2svg.py. A picture
+Each picture of PICTURES is a program run in tmux (TERM tmux-256color, 80 by
+25 unless the entry gives "cols" and "rows"; "args", "files" for its scratch
+folder and "env" as the harness's Tmux takes them), driven by its steps as a
+user types, captured with its colours once the program waits for a key, and
+drawn by tools/screen2svg.py. A picture
 that differs from docs/pictures/NAME.svg fails the test; with
 TEXTMODES_UPDATE_EXPECTED=1 the fresh picture is written there instead (then
 look at it and commit it).
@@ -60,7 +62,8 @@ def screen_when_waiting(t, text, timeout):
 
 def picture(name, spec):
     timeout = 40 if SANITIZE else 10
-    t = Tmux(spec["program"], cols=80, rows=25, term="tmux-256color")
+    t = Tmux(spec["program"], args=spec.get("args", ()), files=spec.get("files"), env=spec.get("env"),
+             cols=spec.get("cols", 80), rows=spec.get("rows", 25), term="tmux-256color")
     try:
         screen = None
         for step, *args in spec["steps"]:
