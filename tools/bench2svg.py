@@ -33,8 +33,9 @@ from xml.sax.saxutils import escape
 
 import svgfile
 
-W, H = 560, 340
-LEFT, RIGHT, TOP, BOTTOM = 70, 190, 30, 45
+PLOT_W, H = 300, 340
+LEFT, TOP, BOTTOM = 70, 30, 45
+LEGEND_CHAR = 6.5  # the legend's width per character, at its font size
 COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf")
 NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -109,7 +110,8 @@ def svg(lines, title, y_title):
         y_lo, y_hi = y_lo / 2, y_hi * 2
     x_lo, x_hi = 10 ** math.floor(math.log10(x_lo)), 10 ** math.ceil(math.log10(x_hi))
     y_lo, y_hi = 10 ** math.floor(math.log10(y_lo)), 10 ** math.ceil(math.log10(y_hi))
-    pw, ph = W - LEFT - RIGHT, H - TOP - BOTTOM
+    pw, ph = PLOT_W, H - TOP - BOTTOM
+    W = LEFT + pw + 45 + math.ceil(LEGEND_CHAR * max(len(name) for name in lines))
 
     def px(x):
         return LEFT + pw * (math.log10(x) - math.log10(x_lo)) / (math.log10(x_hi) - math.log10(x_lo))
