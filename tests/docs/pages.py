@@ -8,7 +8,9 @@
   of the command blocks (blocks.py) knows each one: run, a file, or not run
   with its reason; or it names the test that writes it ("made by tests/...");
 - the routine lists are what the public headers declare (tools/docindex.py),
-  and every public header of the library is listed on some page.
+  and every public header of the library is listed on some page;
+- every module has its page, in the README's module table, and every program
+  its line in docs/programs.md.
 """
 import re
 import sys
@@ -141,8 +143,23 @@ def public_headers():
     return set(block.split())
 
 
+def check_every_module_and_program(faults):
+    """Each module folder has its page, linked from the README's module table, and each program its row."""
+    readme = (ROOT / "README.md").read_text()
+    programs = (ROOT / "docs" / "programs.md").read_text()
+    for folder in sorted(p for p in (ROOT / "modules").iterdir() if p.is_dir()):
+        if not (ROOT / "docs" / f"{folder.name}.md").exists():
+            faults.append(f"the module {folder.name} has no page docs/{folder.name}.md")
+        if f"`modules/{folder.name}/` |" not in readme or f"(docs/{folder.name}.md)" not in readme:
+            faults.append(f"the README's module table has no row for modules/{folder.name}/ with its page")
+    for folder in sorted(p for p in (ROOT / "programs").iterdir() if (p / "ABOUT").exists()):
+        if f"`./demo {folder.name}" not in programs:
+            faults.append(f"docs/programs.md does not tell how {folder.name} runs")
+
+
 def main():
     faults = []
+    check_every_module_and_program(faults)
     for page in pages():
         check_links(page, faults)
         check_markers(page, faults)
