@@ -132,7 +132,9 @@ def check_routine_lists(faults):
                           "(tools/docindex.py --update writes them)")
     public = public_headers()
     for header in sorted(public - listed):
-        faults.append(f"the public header {header} is listed on no page")
+        faults.append(f"the public header {header} is listed on no page: name it in the <!-- routines: ... --> "
+                      "marker of its page (docs/platform.md for the platform's, docs/layer.md for a layer.h) "
+                      "and run tools/docindex.py --update")
     for header in sorted(listed - public):
         faults.append(f"a page lists {header}, which is not a public header")
 
