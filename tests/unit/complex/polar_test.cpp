@@ -34,8 +34,9 @@ TEST(Polar, TheTruePiHoldsAllTheDigitsOfTheFormat) {
     std::snprintf(text, sizeof text, "%.*Lf", digits - 1, kTruePi);
     const std::string pi = "3.14159265358979323846264338327950288419716939937510";
     EXPECT_EQ(std::string(text, static_cast<std::size_t>(digits - 2)), pi.substr(0, static_cast<std::size_t>(digits - 2)));
-    if (std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits)
+    if (std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits) {
         EXPECT_NE(kTruePi, static_cast<long double>(3.141592653589793));
+    }
 }
 
 TEST(Polar, TheAxesAndTheExactTwoPiRule) {
