@@ -309,7 +309,9 @@ TEST_F(Exit, AProgramsOwnHandlersStillRun) {
 }
 
 // An exception that leaves main: the table, then the report of std::terminate
-// as it was before startUp, then the end by SIGABRT.
+// as it was before startUp, then the end by SIGABRT. The report comes after
+// the terminal's give-back bytes (here written to standard error), so that it
+// shows on the terminal's own screen.
 TEST_F(Exit, AnExceptionOutOfMainCarriesOutTheTable) {
     std::string made = file("made");
     EXPECT_EXIT(
@@ -318,9 +320,10 @@ TEST_F(Exit, AnExceptionOutOfMainCarriesOutTheTable) {
             startUp();
             startUp();  // a second start-up keeps the first one's record of what was there before
             pf::cleanupRemoveFile(made);
+            pf::cleanupTerminalBytes(2, "GIVEN-BACK\n", "");
             terminateThroughAnException();
         },
-        ::testing::KilledBySignal(SIGABRT), "terminate called after throwing an instance of 'std::runtime_error'");
+        ::testing::KilledBySignal(SIGABRT), "GIVEN-BACK\nterminate called after throwing an instance of 'std::runtime_error'");
     EXPECT_FALSE(fs::exists(made));
 }
 
