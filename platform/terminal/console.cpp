@@ -139,9 +139,11 @@ namespace console {
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen. A read
-// that fails (EIO from a terminal that hung up, a failing disk under
-// redirected input) is not the end of input: the program ends as at a
-// hang-up, through the exit steps, with exit code 129 (128 + SIGHUP).
+// that fails (EIO from a terminal whose other end is gone, a failing disk
+// under redirected input) is not the end of input, and neither is a read of
+// nothing from a terminal in raw mode, which only a hang-up gives: the
+// program ends as at a hang-up, through the exit steps, with exit code 129
+// (128 + SIGHUP).
 bool readMore(int timeoutMs) {
     if (con.endOfInput) return false;
     if (con.source == Source::Script) {  // a test's bytes were all there at once
@@ -158,7 +160,7 @@ bool readMore(int timeoutMs) {
             ::poll(&p, 1, -1);
             continue;
         }
-        if (n < 0) halt(128 + SIGHUP);
+        if (n < 0 || (n == 0 && con.raw)) halt(128 + SIGHUP);
         if (n == 0) {
             con.endOfInput = true;
             return false;

@@ -119,7 +119,7 @@ class SigilWaysOut(unittest.TestCase):
                     p.expect(SIGIL_PROMPT)
                     self.assertEqual(sorted(os.listdir(folder)), ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"])
                     os.kill(p.pid, sig)
-                    self.assertEqual(p.wait(), 128 + sig)
+                    self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     self.assertEqual(snapshot(folder), before)
                 finally:
                     p.close()
@@ -297,8 +297,9 @@ class WeaverOnATerminal(unittest.TestCase):
                     self.assertEqual(f.read(), f"{batch} 600\n", "the batch file used, private")
 
     def test_ways_out_at_every_pause_leave_the_folder_as_it_was(self):
-        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130), ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), 143),
-                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), 129)]
+        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130),
+                ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), -signal.SIGTERM),
+                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), -signal.SIGHUP)]
         for pause in range(1, PAUSES + 1):
             for name, end, rc in ways:
                 with self.subTest(pause=pause, way=name):
@@ -334,7 +335,7 @@ class RankerPrinter(unittest.TestCase):
                         self.assertEqual(snapshot(folder).get("notes.txt", (None, b""))[1],
                                          NOTES if existing else b"", "nothing printed, nothing emptied yet")
                         os.kill(p.pid, sig)
-                        self.assertEqual(p.wait(), 128 + sig)
+                        self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     finally:
                         p.close()
                     self.assertEqual(snapshot(folder), before)
