@@ -246,8 +246,8 @@ class StopsAtSigilsQuestion(unittest.TestCase):
                 wait_until(lambda: process_state(pid) != "T", TIMEOUT, f"continued after stop {stop}")
             wait_until(lambda: waiting_for_input(pid) and terminal_raw(tty), TIMEOUT, "the key read again")
             server.literal(w, "n")
-            wait_until(lambda: "DONE=" in server.screen(w), TIMEOUT, "the end")
-            self.assertIn("DONE=0", server.screen(w))
+            done = wait_until(lambda: re.search(r"DONE=(\d+)", server.screen(w)), TIMEOUT, "the end")
+            self.assertEqual(done.group(1), "0")
             self.assertEqual(sorted(os.listdir(folder)), copies, "the copies kept with n")
         finally:
             server.close()
