@@ -181,6 +181,18 @@ KEYS = {
 }
 
 
+def default_signals():
+    """Every signal's default action, as a terminal gives them to what it runs:
+    the programs keep a signal ignored when they start (as under nohup), so
+    one ignored where the tests run would change what they see."""
+    for sig in range(1, signal.NSIG):
+        if sig not in (signal.SIGKILL, signal.SIGSTOP):
+            try:
+                signal.signal(sig, signal.SIG_DFL)
+            except (OSError, ValueError):
+                pass
+
+
 class Pty:
     """A program in a pseudo-terminal of its own (it is the controlling terminal)."""
 
@@ -196,6 +208,7 @@ class Pty:
             try:
                 import fcntl, struct, termios
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+                default_signals()
                 os.chdir(self.folder)
                 os.execve(exe, [exe, *args], base_env(extra))
             finally:

@@ -17,8 +17,8 @@ import termios
 import time
 import unittest
 
-from harness import (SANITIZE, SOURCE, base_env, cannot_run, process_state, program, scratch_folder, shlex_quote,
-                     wait_until, waiting_for_input)
+from harness import (SANITIZE, SOURCE, base_env, cannot_run, default_signals, process_state, program,
+                     scratch_folder, shlex_quote, wait_until, waiting_for_input)
 
 TIMEOUT = 90 if SANITIZE else 30
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -44,8 +44,12 @@ NO_FAULT_HANDLERS = {"ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:handle_seg
 # Runs the program given in its arguments, then reports how it ended (a
 # negative number: the signal it died by) and stays, so that the terminal
 # can be read afterwards.
-WAITER = ("import subprocess, sys, time\n"
-          "r = subprocess.run(sys.argv[1:])\n"
+WAITER = ("import signal, subprocess, sys, time\n"
+          "def default_signals():\n"
+          "    for sig in set(range(1, signal.NSIG)) - {signal.SIGKILL, signal.SIGSTOP}:\n"
+          "        try: signal.signal(sig, signal.SIG_DFL)\n"
+          "        except (OSError, ValueError): pass\n"
+          "r = subprocess.run(sys.argv[1:], preexec_fn=default_signals)\n"
           "print('EXIT=%d' % r.returncode, flush=True)\n"
           "time.sleep(600)\n")
 
@@ -269,6 +273,7 @@ def spawn(argv, folder, env, *, ignore_hangup=False, controlling=True):
                 os.dup2(slave, fd)
             os.chdir(folder)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))   # no core dump in the folder
+            default_signals()
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
             os.execve(argv[0], argv, base_env(dict({"TERM": "xterm-256color"}, **env)))
