@@ -133,10 +133,17 @@ void install(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 
+volatile sig_atomic_t resumes = 0;  // how often SIGCONT's handler has taken the terminals over again
+
 // A stop (SIGTSTP): the terminals given back, then stopped for real; when the
-// program continues, SIGCONT's handler takes them over again.
+// program continues, SIGCONT's handler takes them over again. A stop that the
+// system discards (a process group that no shell of the session watches over
+// is not stopped by SIGTSTP) takes them over here, since no SIGCONT comes.
+// SIGTSTP is let through only for the stop itself: a second one that comes
+// before the handler is in place again waits for it.
 void onStop(int) {
     int savedErrno = errno;
+    const sig_atomic_t resumedBefore = resumes;
     internal::cleanupStop();
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -144,7 +151,9 @@ void onStop(int) {
     sigaddset(&stop, SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     ::raise(SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
     install(SIGTSTP, onStop);
+    if (resumes == resumedBefore) internal::cleanupResume();
     errno = savedErrno;
 }
 
@@ -157,6 +166,7 @@ void onResize(int) { resized = 1; }
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
+    resumes = resumes + 1;
     errno = savedErrno;
 }
 

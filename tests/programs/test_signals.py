@@ -17,7 +17,7 @@ import termios
 import time
 import unittest
 
-from harness import (SANITIZE, SOURCE, base_env, cannot_run, default_signals, process_state, program,
+from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, process_state, program,
                      scratch_folder, shlex_quote, wait_until, waiting_for_input)
 
 TIMEOUT = 90 if SANITIZE else 30
@@ -255,6 +255,36 @@ class StopsAtSigilsQuestion(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(folder)), copies, "the copies kept with n")
         finally:
             server.close()
+
+
+def switches(pid):
+    """How often a process has given up the processor (it woke and slept again)."""
+    with open(f"/proc/{pid}/status") as f:
+        return int(next(line for line in f if line.startswith("voluntary_ctxt_switches:")).split()[1])
+
+
+class AStopTheSystemDiscards(unittest.TestCase):
+    """A program whose process group no shell of its session watches over (as
+    here: the session leader on a terminal of its own) is not stopped by
+    SIGTSTP; the terminal it gave back for the stop is taken over again."""
+
+    def test_the_terminal_stays_the_programs(self):
+        p = Pty("platform_probe", ["keys"])
+        try:
+            p.expect("keys» ")
+            p.wait_for_input()
+            for _ in range(2):
+                woken = switches(p.pid)
+                os.kill(p.pid, signal.SIGTSTP)
+                p.wait_until(lambda: switches(p.pid) > woken and waiting_for_input(p.pid),
+                             "the program back at its wait after the signal")
+                self.assertNotEqual(process_state(p.pid), "T")
+                self.assertTrue(p.raw(), "raw mode taken again")
+            p.send(b"aq")
+            self.assertEqual(p.wait(), 0)
+            self.assertEqual(p.text.split("» ", 1)[-1].split(), ["1E61", "1071"])
+        finally:
+            p.close()
 
 
 def spawn(argv, folder, env, *, ignore_hangup=False, controlling=True):
