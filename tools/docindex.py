@@ -38,6 +38,7 @@ INDEX = re.compile(r"<!-- index -->\n.*?<!-- index end -->\n", re.S)
 CALLER_PLACE = re.compile(r",?\s*(pf::)?(CallSite|Here)\s+where\s*=\s*(pf::)?(CallSite|Here)::current\(\)|,?\s*TMX_HERE")
 # Words before a declaration that say how it is built or exported, not what it is.
 NOT_TYPES = re.compile(r"^(?:TEXTMODES_[A-Z_]+\s+)+")
+EXPORT_MARK = re.compile(r"\bTEXTMODES_API\s+")
 ATTRIBUTES = re.compile(r"^(?:\[\[[^\]]*\]\]\s*)+")
 
 
@@ -59,7 +60,7 @@ def strip_line_comment(line):
 
 def declared_name(code):
     """The name a file-scope declaration introduces, or None."""
-    code = ATTRIBUTES.sub("", NOT_TYPES.sub("", code.strip()))
+    code = ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", code.strip())))
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
@@ -79,7 +80,7 @@ def declared_name(code):
 
 def shown(code):
     """A declaration as the page shows it: one line, no body, no caller's place."""
-    code = NOT_TYPES.sub("", " ".join(code.split()))
+    code = NOT_TYPES.sub("", EXPORT_MARK.sub("", " ".join(code.split())))
     code = CALLER_PLACE.sub("", code)
     code = code.replace("( ", "(").replace("(,", "(")
     m = re.match(r"(?:struct|class|union)\s+\w+", code)
@@ -119,7 +120,14 @@ def declarations(header):
             comment.append(stripped[2:].strip())
             i += 1
             continue
-        if not stripped or stripped.startswith("#") or re.match(r"(inline\s+)?namespace\b.*\{\s*$", stripped) \
+        if stripped.startswith("#"):
+            # A preprocessor line, with the lines it continues.
+            while lines[i].rstrip().endswith("\\") and i + 1 < len(lines):
+                i += 1
+            comment = []
+            i += 1
+            continue
+        if not stripped or re.match(r"(inline\s+)?namespace\b.*\{\s*$", stripped) \
                 or stripped.startswith("}  // namespace") or stripped == "}" and depth == 0:
             comment = [] if not stripped or stripped.startswith("#") else comment
             i += 1
