@@ -165,7 +165,7 @@ class Run:
         self.pid = None
 
     def at_pause(self):
-        """Advances by one step where the screen allows; whether the pause is reached."""
+        """Advances as far as the screen allows; whether the pause is reached."""
         s = self.server
         steps = self.spec["steps"]
         if self.pid is None:
