@@ -27,6 +27,7 @@ import re
 import select
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -112,6 +113,22 @@ def scratch_folder(name, files=None):
             with open(target, "wb") as f:
                 f.write(content.encode("latin-1") if isinstance(content, str) else content)
     return folder
+
+
+def snapshot(folder):
+    """Everything in a folder: name -> (kind, contents or link target, permission bits)."""
+    out = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        st = os.lstat(path)
+        if stat.S_ISLNK(st.st_mode):
+            out[name] = ("link", os.readlink(path), None)
+        elif stat.S_ISDIR(st.st_mode):
+            out[name] = ("folder", sorted(os.listdir(path)), stat.S_IMODE(st.st_mode))
+        else:
+            with open(path, "rb") as f:
+                out[name] = ("file", f.read(), stat.S_IMODE(st.st_mode), st.st_ino)
+    return out
 
 
 class Run:

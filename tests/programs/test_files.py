@@ -10,7 +10,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, wait_until
+from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, snapshot, wait_until
 
 SIGIL_SOURCE = b"".join(f"line {n:03d}: some text to copy\n".encode() for n in range(60))
 SIGIL_PROMPT = r"\(Y/n\)\? \u00bb $"
@@ -22,22 +22,6 @@ NEXT_SCRATCH = "07590D2F.$$$"  # the one after it
 PAUSE = "Any key to continue..."
 PAUSES = 13                   # the pauses of a complete weaver run on a terminal
 RANKER_PROMPT = "Set printer to max 12 char. per inch. Any key when ready..."
-
-
-def snapshot(folder):
-    """Everything in a folder: name -> (kind, contents or link target, permission bits)."""
-    out = {}
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        st = os.lstat(path)
-        if stat.S_ISLNK(st.st_mode):
-            out[name] = ("link", os.readlink(path), None)
-        elif stat.S_ISDIR(st.st_mode):
-            out[name] = ("folder", sorted(os.listdir(path)), stat.S_IMODE(st.st_mode))
-        else:
-            with open(path, "rb") as f:
-                out[name] = ("file", f.read(), stat.S_IMODE(st.st_mode), st.st_ino)
-    return out
 
 
 def changed_copy(data):

@@ -10,7 +10,6 @@ import resource
 import select
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import termios
@@ -18,7 +17,7 @@ import time
 import unittest
 
 from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, process_state, program,
-                     scratch_folder, shlex_quote, wait_until, waiting_for_input)
+                     scratch_folder, shlex_quote, snapshot, wait_until, waiting_for_input)
 
 TIMEOUT = 90 if SANITIZE else 30
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -52,20 +51,6 @@ WAITER = ("import signal, subprocess, sys, time\n"
           "r = subprocess.run(sys.argv[1:], preexec_fn=default_signals)\n"
           "print('EXIT=%d' % r.returncode, flush=True)\n"
           "time.sleep(600)\n")
-
-
-def snapshot(folder):
-    """Everything in a folder: name -> (contents, permission bits)."""
-    out = {}
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        st = os.lstat(path)
-        if stat.S_ISREG(st.st_mode):
-            with open(path, "rb") as f:
-                out[name] = (f.read(), stat.S_IMODE(st.st_mode))
-        else:
-            out[name] = (stat.filemode(st.st_mode), None)
-    return out
 
 
 def terminal_raw(tty):
