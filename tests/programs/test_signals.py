@@ -139,13 +139,13 @@ PROGRAMS = {
 class Run:
     """One program in its window, driven to its pause."""
 
-    def __init__(self, server, name, sig):
+    def __init__(self, server, name, sig, env=None):
         self.server, self.name, self.sig = server, name, sig
         spec = PROGRAMS[name]
         self.spec = spec
         self.folder = scratch_folder(name, spec["files"])
         self.before = snapshot(self.folder)
-        self.window = server.run(self.folder, name, env=dict(spec["env"], **NO_FAULT_HANDLERS))
+        self.window = server.run(self.folder, name, env={**spec["env"], **NO_FAULT_HANDLERS, **(env or {})})
         self.step = 0
         self.pid = None
 
@@ -206,6 +206,36 @@ class EverySignalThatEndsAProgram(unittest.TestCase):
                     self.assertIn(EARLIER, s.tmux("capture-pane", "-p", "-J", "-S", "-200", "-t", w),
                                   "the terminal's own screen back")
                     self.assertEqual(snapshot(r.folder), r.before, "only the user's files, as they were")
+        finally:
+            server.close()
+
+
+class MouseReportsSwitchedOff(unittest.TestCase):
+    """The write that turns palette's mouse reports off held back (a write
+    loaded before the C library's sleeps first) and a signal sent right then:
+    the reports are off afterwards, since the exit table's bytes and the
+    terminal's mode change as one."""
+
+    def test_a_signal_while_the_mouse_reports_are_switched_off(self):
+        server = Server()
+        try:
+            r = Run(server, "palette", signal.SIGTERM,
+                    env={"LD_PRELOAD": program("slow_mouse_off.so"),
+                         "ASAN_OPTIONS": NO_FAULT_HANDLERS["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
+            wait_until(r.at_pause, TIMEOUT, lambda: "the panel; screen:\n" + server.screen(r.window))
+            server.keys(r.window, "Enter")   # the colour chosen: the panel turns the reports off
+
+            def sleeping():
+                with open(f"/proc/{r.pid}/syscall") as f:
+                    call = f.read().split()[0]
+                return call in ("35", "230")   # nanosleep, clock_nanosleep: inside the held-back write
+            wait_until(sleeping, TIMEOUT, "the write that turns the reports off")
+            self.assertEqual(server.info(r.window, "#{mouse_standard_flag}"), "1", "still on inside the window")
+            os.kill(r.pid, signal.SIGTERM)
+            wait_until(lambda: r.status() is not None, TIMEOUT, "the program to end")
+            self.assertEqual(r.status(), -signal.SIGTERM)
+            self.assertEqual(server.info(r.window, "#{mouse_standard_flag} #{mouse_sgr_flag}"), "0 0")
+            self.assertEqual(server.info(r.window, "#{alternate_on}"), "0")
         finally:
             server.close()
 
