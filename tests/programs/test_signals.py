@@ -171,6 +171,13 @@ class Run:
             return False
         return all(os.path.exists(os.path.join(self.folder, f)) for f in self.spec["made"])
 
+    def sleeping(self):
+        """Whether the program sleeps (nanosleep, clock_nanosleep): inside a held-back write."""
+        if self.pid is None:
+            return False
+        with open(f"/proc/{self.pid}/syscall") as f:
+            return f.read().split()[0] in ("35", "230")
+
     def status(self):
         m = re.search(r"EXIT=(-?\d+)", self.server.screen(self.window))
         return int(m.group(1)) if m else None
@@ -210,34 +217,40 @@ class EverySignalThatEndsAProgram(unittest.TestCase):
             server.close()
 
 
-class MouseReportsSwitchedOff(unittest.TestCase):
-    """The write that turns palette's mouse reports off held back (a write
-    loaded before the C library's sleeps first) and a signal sent right then:
-    the reports are off afterwards, since the exit table's bytes and the
-    terminal's mode change as one."""
+class TerminalModesSwitched(unittest.TestCase):
+    """The write that switches one of palette's terminal modes held back (a
+    write loaded before the C library's sleeps first) and a signal sent right
+    then: the terminal is given back all the same, since the exit table's
+    bytes and the terminal's mode change as one."""
 
-    def test_a_signal_while_the_mouse_reports_are_switched_off(self):
-        server = Server()
-        try:
-            r = Run(server, "palette", signal.SIGTERM,
-                    env={"LD_PRELOAD": program("slow_mouse_off.so"),
-                         "ASAN_OPTIONS": NO_FAULT_HANDLERS["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
-            wait_until(r.at_pause, TIMEOUT, lambda: "the panel; screen:\n" + server.screen(r.window))
-            server.keys(r.window, "Enter")   # the colour chosen: the panel turns the reports off
+    def test_a_signal_while_a_mode_is_switched(self):
+        cases = [  # the switch's bytes, the keys that lead to it at the panel, the state that must not be left
+            ("[?1049h", None, "#{alternate_on}", "0"),                     # the alternate screen entered
+            ("[?1000h", None, "#{mouse_standard_flag}", "0"),              # the mouse reports on
+            ("[?1000l", "Enter", "#{mouse_standard_flag} #{mouse_sgr_flag}", "0 0"),  # off as the panel closes
+        ]
+        for switch, keys, state, given_back in cases:
+            with self.subTest(switch=switch):
+                server = Server()
+                try:
+                    r = Run(server, "palette", signal.SIGTERM,
+                            env={"LD_PRELOAD": program("slow_write.so"), "SLOW_WRITE": switch,
+                                 "ASAN_OPTIONS": NO_FAULT_HANDLERS["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
+                    if keys:
+                        wait_until(r.at_pause, TIMEOUT, lambda: "the panel; screen:\n" + server.screen(r.window))
+                        server.keys(r.window, keys)
+                    else:   # the switch comes on the way to the panel: the dialogue answered as it comes
+                        wait_until(lambda: r.at_pause() or r.sleeping(), TIMEOUT, "the dialogue")
 
-            def sleeping():
-                with open(f"/proc/{r.pid}/syscall") as f:
-                    call = f.read().split()[0]
-                return call in ("35", "230")   # nanosleep, clock_nanosleep: inside the held-back write
-            wait_until(sleeping, TIMEOUT, "the write that turns the reports off")
-            self.assertEqual(server.info(r.window, "#{mouse_standard_flag}"), "1", "still on inside the window")
-            os.kill(r.pid, signal.SIGTERM)
-            wait_until(lambda: r.status() is not None, TIMEOUT, "the program to end")
-            self.assertEqual(r.status(), -signal.SIGTERM)
-            self.assertEqual(server.info(r.window, "#{mouse_standard_flag} #{mouse_sgr_flag}"), "0 0")
-            self.assertEqual(server.info(r.window, "#{alternate_on}"), "0")
-        finally:
-            server.close()
+                    wait_until(r.sleeping, TIMEOUT, "the held-back write")
+                    os.kill(r.pid, signal.SIGTERM)
+                    wait_until(lambda: r.status() is not None, TIMEOUT, "the program to end")
+                    self.assertEqual(r.status(), -signal.SIGTERM)
+                    self.assertEqual(server.info(r.window, state), given_back)
+                    self.assertEqual(server.info(r.window, "#{alternate_on} #{cursor_flag}"), "0 1")
+                    self.assertFalse(terminal_raw(server.info(r.window, "#{pane_tty}")))
+                finally:
+                    server.close()
 
 
 class StopsAtSigilsQuestion(unittest.TestCase):
