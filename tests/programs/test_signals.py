@@ -219,17 +219,19 @@ class EverySignalThatEndsAProgram(unittest.TestCase):
 
 class TerminalModesSwitched(unittest.TestCase):
     """The write that switches one of palette's terminal modes held back (a
-    write loaded before the C library's sleeps first) and a signal sent right
-    then: the terminal is given back all the same, since the exit table's
-    bytes and the terminal's mode change as one."""
+    write loaded before the C library's sleeps before and after the real
+    one) and a signal sent while the mode is on: before the write that turns
+    it off, after the write that turns it on. The terminal is given back all
+    the same, since the exit table's bytes and the terminal's mode change as
+    one."""
 
     def test_a_signal_while_a_mode_is_switched(self):
-        cases = [  # the switch's bytes, the keys that lead to it at the panel, the state that must not be left
-            ("[?1049h", None, "#{alternate_on}", "0"),                     # the alternate screen entered
-            ("[?1000h", None, "#{mouse_standard_flag}", "0"),              # the mouse reports on
-            ("[?1000l", "Enter", "#{mouse_standard_flag} #{mouse_sgr_flag}", "0 0"),  # off as the panel closes
+        cases = [  # the switch's bytes, the keys that lead to it from the panel, the mode as tmux shows it on
+            ("[?1049h", None, "#{alternate_on}", "1"),                       # the alternate screen entered
+            ("[?1000h", None, "#{mouse_standard_flag} #{mouse_sgr_flag}", "1 1"),  # the mouse reports on
+            ("[?1000l", "Enter", "#{mouse_standard_flag} #{mouse_sgr_flag}", "1 1"),  # off as the panel closes
         ]
-        for switch, keys, state, given_back in cases:
+        for switch, keys, mode, on in cases:
             with self.subTest(switch=switch):
                 server = Server()
                 try:
@@ -239,15 +241,17 @@ class TerminalModesSwitched(unittest.TestCase):
                     if keys:
                         wait_until(r.at_pause, TIMEOUT, lambda: "the panel; screen:\n" + server.screen(r.window))
                         server.keys(r.window, keys)
-                    else:   # the switch comes on the way to the panel: the dialogue answered as it comes
-                        wait_until(lambda: r.at_pause() or r.sleeping(), TIMEOUT, "the dialogue")
 
-                    wait_until(r.sleeping, TIMEOUT, "the held-back write")
+                    def inside():
+                        if not keys:
+                            r.at_pause()   # the switch comes on the way to the panel: the dialogue answered
+                        return r.sleeping() and server.info(r.window, mode) == on
+                    wait_until(inside, TIMEOUT, lambda: "the held-back switch; screen:\n" + server.screen(r.window))
                     os.kill(r.pid, signal.SIGTERM)
                     wait_until(lambda: r.status() is not None, TIMEOUT, "the program to end")
                     self.assertEqual(r.status(), -signal.SIGTERM)
-                    self.assertEqual(server.info(r.window, state), given_back)
                     self.assertEqual(server.info(r.window, "#{alternate_on} #{cursor_flag}"), "0 1")
+                    self.assertEqual(server.info(r.window, "#{mouse_standard_flag} #{mouse_sgr_flag}"), "0 0")
                     self.assertFalse(terminal_raw(server.info(r.window, "#{pane_tty}")))
                 finally:
                     server.close()
