@@ -2,7 +2,8 @@
 each signal whose default action ends a program sent to weaver, sigil and
 palette at a pause (all at once, each in a tmux window of its own), a program
 stopped twice at sigil's question, a console read that fails, the switch to
-raw mode delayed with a signal inside it, and an exception out of main."""
+raw mode and of the terminal modes held back with a signal inside them, and an
+exception out of main."""
 import os
 import pty
 import re
@@ -61,6 +62,15 @@ def terminal_raw(tty):
     finally:
         os.close(fd)
     return not lflag & (termios.ICANON | termios.ECHO | termios.ISIG)
+
+
+def sleeping(pid):
+    """Whether a process sleeps (nanosleep, clock_nanosleep): inside a held-back switch."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return f.read().split()[0] in ("35", "230")
+    except (OSError, IndexError):
+        return False
 
 
 def child_of(pid):
@@ -172,11 +182,7 @@ class Run:
         return all(os.path.exists(os.path.join(self.folder, f)) for f in self.spec["made"])
 
     def sleeping(self):
-        """Whether the program sleeps (nanosleep, clock_nanosleep): inside a held-back write."""
-        if self.pid is None:
-            return False
-        with open(f"/proc/{self.pid}/syscall") as f:
-            return f.read().split()[0] in ("35", "230")
+        return self.pid is not None and sleeping(self.pid)
 
     def status(self):
         m = re.search(r"EXIT=(-?\d+)", self.server.screen(self.window))
@@ -236,7 +242,7 @@ class TerminalModesSwitched(unittest.TestCase):
                 server = Server()
                 try:
                     r = Run(server, "palette", signal.SIGTERM,
-                            env={"LD_PRELOAD": program("slow_write.so"), "SLOW_WRITE": switch,
+                            env={"LD_PRELOAD": program("slow_switch.so"), "SLOW_WRITE": switch,
                                  "ASAN_OPTIONS": NO_FAULT_HANDLERS["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
                     if keys:
                         wait_until(r.at_pause, TIMEOUT, lambda: "the panel; screen:\n" + server.screen(r.window))
@@ -413,35 +419,22 @@ class TheConsoleLost(unittest.TestCase):
 
 
 class RawModeEntered(unittest.TestCase):
-    """The switch to raw mode held inside the system call (strace delays its
-    return) and a signal sent right then: the terminal is cooked afterwards,
-    since the saved modes were recorded before the switch."""
+    """The switch to raw mode held back (a tcsetattr loaded before the C
+    library's sleeps before and after the real one) and a signal sent just
+    after the switch: the terminal is cooked afterwards, since the saved modes
+    were recorded before it."""
 
     def test_a_signal_while_raw_mode_is_switched_on(self):
-        strace = shutil.which("strace")
-        if strace is None:
-            cannot_run("strace is not installed (or not on PATH)")
-        tcsets = 0x5402   # TCSETS, what tcsetattr(TCSANOW) asks of the terminal
         folder = scratch_folder("platform_probe")
-        argv = [strace, "-qq", "-o", "/dev/null", "-e", "trace=ioctl",
-                "-e", "inject=ioctl:delay_exit=400000", program("platform_probe"), "wait"]
-        tracer, master = spawn(argv, folder, {})
+        pid, master = spawn([program("platform_probe"), "wait"], folder,
+                            {"LD_PRELOAD": program("slow_switch.so"), "SLOW_RAW": "1",
+                             "ASAN_OPTIONS": NO_FAULT_HANDLERS["ASAN_OPTIONS"] + ":verify_asan_link_order=0"})
         out = Reader(master)
         try:
-            def inside_the_switch():
-                out.pump()
-                probe = child_of(tracer)
-                if probe is None or not out.raw():   # raw: the switch made, its return not yet
-                    return None
-                try:
-                    with open(f"/proc/{probe}/syscall") as f:
-                        fields = f.read().split()
-                except OSError:
-                    return None
-                return probe if fields and fields[0] == "16" and int(fields[2], 16) == tcsets else None
-            probe = wait_until(inside_the_switch, TIMEOUT, "the probe inside its switch to raw mode")
-            os.kill(probe, signal.SIGTERM)
-            self.assertIn(wait_end(tracer), (-signal.SIGTERM, 128 + signal.SIGTERM))   # strace ends as its program did
+            wait_until(lambda: out.shows("ready") and out.raw() and sleeping(pid), TIMEOUT,
+                       "the probe just after its switch to raw mode")
+            os.kill(pid, signal.SIGTERM)
+            self.assertEqual(wait_end(pid), -signal.SIGTERM)
             self.assertFalse(out.raw(), "the terminal cooked")
         finally:
             os.close(master)
