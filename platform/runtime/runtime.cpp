@@ -97,6 +97,20 @@ void onEndingSignal(int sig, siginfo_t* info, void* context) {
     ::raise(sig);  // held while the handler runs: delivered as it returns
 }
 
+// The handlers' own stack, so that a stack overflow (SIGSEGV on a full
+// stack) still runs the exit table. One already in place (a sanitizer sets
+// one up) is kept. It serves the thread that calls startUp.
+alignas(16) char alternateStack[64 * 1024];
+
+void useAlternateStack() {
+    stack_t now{};
+    if (::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
+    stack_t ours{};
+    ours.ss_sp = alternateStack;
+    ours.ss_size = sizeof alternateStack;
+    ::sigaltstack(&ours, nullptr);
+}
+
 // Takes a signal that ends the program over: one ignored when the program
 // started (nohup, a background job of a shell without job control) stays
 // ignored, and a second startUp keeps the first one's record of what was
@@ -110,7 +124,7 @@ void takeOver(int sig) {
     struct sigaction sa {};
     sa.sa_sigaction = onEndingSignal;
     sigfillset(&sa.sa_mask);  // no other handler runs in between
-    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
     ::sigaction(sig, &sa, nullptr);
 }
 
@@ -225,6 +239,7 @@ void startUp(int argc, char** argv, pf::CallSite where) {
     holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
+    useAlternateStack();
     for (int sig : kEndingSignals) takeOver(sig);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig);
     if (std::get_terminate() != onTerminate) terminateBefore = std::set_terminate(onTerminate);

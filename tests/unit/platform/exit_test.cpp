@@ -130,6 +130,22 @@ void readPastAMappedFile() {
     (void)*static_cast<volatile char*>(page);
 }
 
+// Calls itself deeper and deeper until the stack is full (the depth asked
+// for is never reached).
+int deeper(const volatile char* above, long depth) {
+    volatile char frame[4096];
+    frame[0] = above[0];
+    frame[sizeof frame - 1] = 1;
+    if (depth == 0) return frame[0];
+    return deeper(frame, depth - 1) + frame[sizeof frame - 1];
+}
+void overflowTheStack() {
+    static const volatile char start = 0;
+    rlimit small{8 << 20, 8 << 20};  // a known, finite stack
+    setrlimit(RLIMIT_STACK, &small);
+    (void)deeper(&start, 1L << 40);
+}
+
 [[noreturn]] void throwOut() { throw std::runtime_error("left main"); }
 void terminateThroughAnException() noexcept { throwOut(); }
 
@@ -170,6 +186,7 @@ TEST_F(Exit, EveryWayOutCarriesOutTheTable) {
         {"a write to a protected page", -SIGSEGV, writeToAProtectedPage},
         {"an undefined instruction", -SIGILL, runAnUndefinedInstruction},
         {"a read past a mapped file", -SIGBUS, readPastAMappedFile},
+        {"a stack overflow", -SIGSEGV, overflowTheStack},
     };
     for (int sig : kEndingSignals) ways.push_back({strsignal(sig), -sig, [sig] { kill(getpid(), sig); }});
     for (int sig : {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
