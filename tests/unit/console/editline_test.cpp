@@ -143,27 +143,26 @@ TEST(EditLine, EachCaseOfTheTableLeavesItsTextAndEnd) {
 }
 
 TEST(EditLine, TheEndOfInputEndsTheLineWithWhatWasTyped) {
-    // The terminal's last writer goes: the child reads the end of its input.
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    Terminal t(80, 25, "xterm-256color", [&] {
-        ::close(pipeFds[0]);
+    // A test's keys (conScriptKeys) end as redirected input ends; a terminal
+    // that hangs up ends the program instead (exit code 129), as every read does.
+    pf::conScriptKeys("far");
+    ShortString text("so");
+    EXPECT_EQ(endName(pf::conEditLine(text, pf::EditField{})), std::string("EndOfInput"));
+    EXPECT_EQ(text.view(), "sofar");
+}
+
+TEST(EditLine, AHangUpEndsTheProgramAsInEveryRead) {
+    Terminal t(80, 25, "xterm-256color", [] {
         ShortString text("so");
-        pf::EditEnd e = pf::conEditLine(text, pf::EditField{});
-        std::string out = std::string(endName(e)) + "|" + text.str();
-        if (::write(pipeFds[1], out.data(), out.size()) < 0) pf::halt(2);
+        pf::conEditLine(text, pf::EditField{});
+        pf::halt(1);
     });
-    ::close(pipeFds[1]);
     ASSERT_TRUE(t.waitRaw());
     t.send("far");
     vt::Model m(80, 25);
     ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(5, 1).ch == U'r'; }));
     t.hangUp();
-    EXPECT_EQ(t.exitCode(), 0);
-    char buf[64];
-    ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-    ::close(pipeFds[0]);
-    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "EndOfInput|sofar");
+    EXPECT_EQ(t.exitCode(), 129);
 }
 
 TEST(EditLine, CtrlCBreaksTheProgramOffUnlessTheProgramMadeItAKey) {
