@@ -145,10 +145,13 @@ TEST(EditLine, EachCaseOfTheTableLeavesItsTextAndEnd) {
 TEST(EditLine, TheEndOfInputEndsTheLineWithWhatWasTyped) {
     // A test's keys (conScriptKeys) end as redirected input ends; a terminal
     // that hangs up ends the program instead (exit code 129), as every read does.
-    pf::conScriptKeys("far");
-    ShortString text("so");
-    EXPECT_EQ(endName(pf::conEditLine(text, pf::EditField{})), std::string("EndOfInput"));
-    EXPECT_EQ(text.view(), "sofar");
+    Terminal t(80, 25, "xterm-256color", [] {
+        pf::conScriptKeys("far");
+        ShortString text("so");
+        pf::EditEnd e = pf::conEditLine(text, pf::EditField{});
+        pf::halt(e == pf::EditEnd::EndOfInput && text.view() == "sofar" ? 0 : 1);
+    });
+    EXPECT_EQ(t.exitCode(), 0);
 }
 
 TEST(EditLine, AHangUpEndsTheProgramAsInEveryRead) {
