@@ -269,6 +269,50 @@ TEST(Events, WithCtrlCAKeyALineReadAndAPauseGoOnAndKeysReadItAs0x2E03) {
     EXPECT_NE(t.output.find("[abc]\r\n[2E03]"), std::string::npos) << t.output;
 }
 
+TEST(Events, OnRedirectedInputATimedReadKeepsItsLimitAndTheEndOfInputIsCtrlBreak) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();   // no controlling terminal: the console is standard input and output
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        say(hex(pf::conReadKeyFor(30)));
+        say(hex(pf::conReadKeyFor(20000)));
+        say(pf::conKeyPressed() ? "yes" : "no");
+        say(hex(pf::conReadKeyFor(20000)));
+        pf::halt(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    std::string out;
+    bool stuck = false;
+    auto readUntil = [&](std::string_view text) {
+        char buf[256];
+        while (out.find(text) == std::string::npos) {
+            pollfd p{fromChild[0], POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return !(stuck = true);   // nothing for 10 s: the child is stuck
+            ssize_t n = ::read(fromChild[0], buf, sizeof buf);
+            if (n <= 0) return false;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    ASSERT_TRUE(readUntil("[0000]\n")) << "the limit passed on an empty pipe";
+    ASSERT_EQ(::write(toChild[1], "a", 1), 1);
+    ::close(toChild[1]);   // then the end of input
+    readUntil("never");
+    int status = 0;
+    if (stuck) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(out, "[0000]\n[1E61]\n[yes]\n[0003]\n") << "at the end: a read gives Ctrl-Break at once";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(fromChild[0]);
+}
+
 TEST(Events, ASignalThatEndsTheProgramEndsATimedWaitAsItEndsAnyReadAndGivesTheTerminalBack) {
     Terminal t(80, 25, "xterm-256color", [] {
         startUp();
