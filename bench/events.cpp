@@ -9,6 +9,7 @@
 //   size; both read back through a model of a terminal, which must show the
 //   same picture. The goal: follow_bytes <= fresh_bytes.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/events.h>
@@ -64,10 +66,16 @@ struct Pty {
         static char* argv[] = {name, nullptr};
         pf::conUseTerminal(slave);
         pf::startUp(1, argv);
+        pf::conKeyPressed();   // raw mode: a typed key is readable at once, not at the end of a line
     }
 
+    // Keys typed, and the wait until the console's end can read them, so
+    // that what a read costs is not lost in how soon the pseudo-terminal
+    // passes bytes on.
     void type(std::string_view keys) {
         if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
+        pollfd p{pf::internal::consoleOutput(), POLLIN, 0};
+        ::poll(&p, 1, -1);
     }
 
     void resize(int columns, int rows) {
@@ -122,7 +130,7 @@ void BM_TimedKeyRead(benchmark::State& state) {
     const std::string keys = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::size_t next = 0;
     std::vector<std::uint16_t> plainKeys, timedKeys;
-    // One key typed, then read: the read finds the terminal ready (or waits the moment it takes).
+    // One key typed, then read: the read finds it at the terminal.
     auto plain = [&] {
         p.type(std::string_view(&keys[next++ % keys.size()], 1));
         plainKeys.push_back(pf::conReadKeyWord());
@@ -135,12 +143,12 @@ void BM_TimedKeyRead(benchmark::State& state) {
     next = 0;
     plainKeys.clear();
     timedKeys.clear();
-    Figures f = interleaved(plain, timed, 2000, 9);
+    Figures f = interleaved(plain, timed, 200, 41);
     // Both read every key they were given, in order: the same work.
     auto check = [&](const std::vector<std::uint16_t>& got) {
         for (std::size_t i = 0; i < got.size(); ++i)
             if ((got[i] & 0xFF) == 0) return false;
-        return got.size() == 9 * 2000;
+        return got.size() == 41 * 200;
     };
     if (!check(plainKeys) || !check(timedKeys)) state.SkipWithError("the two did not read the same keys");
     state.counters["plain_us"] = f.plain;
