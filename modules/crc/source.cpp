@@ -18,6 +18,7 @@ void restoreAttributes() {
     if (!openSource) return;
     CrcSource& src = *openSource;
     openSource = nullptr;
+    if (!src.cleared) return;  // clearing changed nothing, so putting back has nothing to do
     pf::IoCheckOff off;
     pf::SetFAttr(src.file, src.savedAttr);
     pf::ioResult();
@@ -54,12 +55,16 @@ void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where) 
     crcCheckIo(where);  // a result the caller left pending is fatal here, before anything is touched
     pf::IoCheckOff off;
     pf::Assign(src.file, name.view());
-    src.savedAttr = pf::GetFAttr(src.file);
-    if (pf::ioResult() != 0) src.savedAttr = 0;
-    openSource = &src;
-    clearAttributes(src);
+    // Clearing the attributes only ever gives back write bits (bytefile.h),
+    // which reading does not need, so the open may come first: its one fstat
+    // tells the attributes, and unless this program itself set the file
+    // read-only, clearing and putting back change nothing and cost nothing.
     pf::Reset(src.file);
     crcCheckIo(where);
+    src.savedAttr = pf::OpenFAttr(src.file);
+    src.cleared = pf::ClearingFAttrChangesMode(src.file);
+    openSource = &src;
+    if (src.cleared) clearAttributes(src);
 }
 
 std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where) {

@@ -76,9 +76,10 @@ constexpr std::uint16_t xPowMod(unsigned bits) {
 struct CrcSource {
     pf::ByteFile file;
     std::uint8_t savedAttr = 0;
+    bool cleared = false;  // clearing the attributes changed the file's permission bits
 };
 
-// Binds, saves and clears the attributes, opens for reading; a failed open is fatal.
+// Binds, opens for reading (a failed open is fatal), saves and clears the attributes.
 // Each takes the public routine's caller (no default), so that a fatal error
 // names the program's line.
 void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where);

@@ -115,7 +115,12 @@ TEST_F(MadeFiles, RewriteReplacingReplacesTheNameNeverWhatItReaches) {
             EXPECT_TRUE(fs::is_directory(path("copy.bin")));
         } else {
             ASSERT_EQ(pf::ioResult(), 0);
-            EXPECT_EQ(listing().size(), kind == "nothing" ? 3u : 4u) << "a private file beside the name";
+            EXPECT_EQ(listing().size(), kind == "nothing" ? 2u : 3u) << "nameless while it is written";
+            EXPECT_TRUE(f.tempName.empty());
+            struct stat open;
+            ASSERT_EQ(fstat(f.fd, &open), 0);
+            EXPECT_EQ(open.st_mode & 0777, 0600u) << "private until complete";
+            EXPECT_EQ(open.st_nlink, 0u) << "no name at all";
             pf::BlockWrite(f, "new", 3);
             pf::Close(f);
             ASSERT_EQ(pf::ioResult(), 0);
