@@ -55,16 +55,23 @@ void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where) 
     crcCheckIo(where);  // a result the caller left pending is fatal here, before anything is touched
     pf::IoCheckOff off;
     pf::Assign(src.file, name.view());
-    // Clearing the attributes only ever gives back write bits (bytefile.h),
-    // which reading does not need, so the open may come first: its one fstat
-    // tells the attributes, and unless this program itself set the file
-    // read-only, clearing and putting back change nothing and cost nothing.
+    // Clearing the attributes only ever gives back write bits that this
+    // program itself removed (bytefile.h). Unless it did so here, clearing
+    // and putting back change nothing: the open alone, with its one fstat,
+    // tells the attributes.
+    src.cleared = pf::ClearingFAttrChangesMode(src.file);
+    if (src.cleared) {
+        src.savedAttr = pf::GetFAttr(src.file);
+        if (pf::ioResult() != 0) src.savedAttr = 0;
+        openSource = &src;
+        clearAttributes(src);
+    }
     pf::Reset(src.file);
     crcCheckIo(where);
-    src.savedAttr = pf::OpenFAttr(src.file);
-    src.cleared = pf::ClearingFAttrChangesMode(src.file);
-    openSource = &src;
-    if (src.cleared) clearAttributes(src);
+    if (!src.cleared) {
+        src.savedAttr = pf::OpenFAttr(src.file);
+        openSource = &src;
+    }
 }
 
 std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where) {

@@ -79,7 +79,7 @@ struct CrcSource {
     bool cleared = false;  // clearing the attributes changed the file's permission bits
 };
 
-// Binds, opens for reading (a failed open is fatal), saves and clears the attributes.
+// Binds, saves and clears the attributes, opens for reading; a failed open is fatal.
 // Each takes the public routine's caller (no default), so that a fatal error
 // names the program's line.
 void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where);
