@@ -87,17 +87,21 @@ std::string randomSuffix() {
     return s;
 }
 
-// Gives the nameless file `fd` a private name beside `name`, registered for
-// removal. Through /proc/self/fd, or, where /proc is missing, by the
-// descriptor itself (which needs the privilege to do so).
-bool linkBeside(int fd, const std::string& name, std::string& tempName, MadeAt made) {
+// Links the nameless file `fd` at `path`: through /proc/self/fd, or, where
+// /proc is missing, by the descriptor itself (which needs the privilege to do
+// so). Fails with EEXIST when something stands at `path`.
+bool linkAt(int fd, const std::string& path) {
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Gives the nameless file `fd` a private name beside `name`, registered for removal.
+bool linkBeside(int fd, const std::string& name, std::string& tempName, MadeAt made) {
     for (int tries = 0; tries < 100; ++tries) {
         tempName = folderPrefix(name) + ".textmodes-" + randomSuffix();
-        int linked = ::linkat(AT_FDCWD, proc, AT_FDCWD, tempName.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", AT_FDCWD, tempName.c_str(), AT_EMPTY_PATH);
-        if (linked == 0) {
+        if (linkAt(fd, tempName)) {
             made.slot = cleanupRemoveMadeFile(tempName, fd);
             return true;
         }
@@ -152,10 +156,19 @@ int openOrCreate(const char* path, bool followLink, MadeAt made) {
 
 bool giveName(int fd, std::string& tempName, const std::string& name, MadeAt made, bool keepRemoval) {
     AllSignalsHeld held;
-    if (tempName.empty() && !linkBeside(fd, name, tempName, made)) return false;
+    int old = made.slot;
+    if (tempName.empty()) {
+        // Where nothing stands at the name, the nameless file is linked there
+        // at once, and no moment has a second name to leave behind.
+        if (linkAt(fd, name)) {
+            made.slot = keepRemoval ? cleanupRemoveMadeFile(name, fd) : -1;
+            return true;
+        }
+        if (errno != EEXIST || !linkBeside(fd, name, tempName, made)) return false;
+        old = made.slot;
+    }
     if (::rename(tempName.c_str(), name.c_str()) != 0) return false;
     tempName.clear();
-    int old = made.slot;
     made.slot = keepRemoval ? cleanupRemoveMadeFile(name, fd) : -1;
     cleanupForget(old);
     return true;

@@ -83,8 +83,9 @@ int openOrCreate(const char* path, bool followLink, MadeAt made);
 
 // Gives the finished file `fd` made by createBeside the name `name`,
 // replacing whatever stood there as a name (a link is replaced, never
-// followed): a nameless file is first linked under a private name beside it
-// (registered for removal) and that name renamed over `name`. The removal
+// followed): a nameless file is linked at `name` itself where nothing stands
+// there, else first under a private name beside it (registered for removal)
+// and that name renamed over `name`. The removal
 // moves with it to `name` when `keepRemoval`, and is released otherwise;
 // signals wait for the moment it takes, so no way out leaves either name
 // behind. False (errno set) when it failed; a private name made by then stays
