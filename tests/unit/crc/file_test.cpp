@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include "reference.h"
+#include "unit/syscall_fault.h"
 
 namespace fs = std::filesystem;
 using crctest::bitwiseCrc;
@@ -250,6 +252,38 @@ TEST_F(CrcFiles, DestinationThatCannotBeCreated) {
         EXPECT_EQ(modeOf(src), 0444);
     }
     EXPECT_FALSE(fs::exists(path("no-folder")));
+}
+
+// A read-only destination (no write bit for anyone) cannot be created, for
+// every user: as root, whom the system lets write anything, too.
+TEST_F(CrcFiles, ReadOnlyDestinationCannotBeCreatedByAnyUser) {
+    std::string src = source(bytesOf("abc"));
+    for (mode_t mode : {0444, 0400, 0000}) {
+        std::string dst = source(bytesOf("the user's own"), "read-only.bin");
+        chmod(dst.c_str(), mode);
+        EXPECT_ENDS_WITH(1, copy(src, dst));
+        EXPECT_EQ(console(), "\nCan't open file " + dst + "  Aborting...\n");
+        EXPECT_EQ(modeOf(dst), mode);
+        chmod(dst.c_str(), 0600);
+        EXPECT_EQ(readText(dst), "the user's own");
+        fs::remove(dst);
+    }
+    EXPECT_EQ(listing(dir_).size(), 2u) << "the source and the console, nothing else";
+}
+
+// A date stamp the file system refuses (here the kernel refuses every
+// utimensat) is the fatal I/O error, with no copy made.
+TEST_F(CrcFiles, StampThatCannotBeSetIsReported) {
+    std::string src = source(randomBytes(20000, 9)), dst = path("copy.bin");
+    auto copyWithoutStamps = [&] {
+        if (!faults::failSystemCall(SYS_utimensat, EPERM)) _exit(90);
+        copy(src, dst);
+    };
+    EXPECT_ENDS_WITH(5, copyWithoutStamps());
+    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 005 at file_test\.cpp:[0-9]+\.
+)"));
+    EXPECT_FALSE(fs::exists(dst));
+    EXPECT_EQ(listing(dir_).size(), 2u) << "the source and the console, nothing else";
 }
 
 TEST_F(CrcFiles, CopyOntoItselfIsRefusedAndKeepsTheSource) {
