@@ -5,6 +5,7 @@
 // power cut can leave it behind, and takes a name only when it is complete.
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -111,6 +112,13 @@ bool linkBeside(int fd, const std::string& name, std::string& tempName, MadeAt m
     return false;
 }
 
+// Whether `path` itself is the file `made` (device and inode).
+bool isMade(const char* path, MadeAt made) {
+    struct stat st;
+    return ::lstat(path, &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == made.device &&
+           static_cast<std::uint64_t>(st.st_ino) == made.inode;
+}
+
 }  // namespace
 
 int createNew(const char* path, int access, MadeAt made) {
@@ -176,15 +184,34 @@ bool giveName(int fd, std::string& tempName, const std::string& name, MadeAt mad
 
 bool removeMade(const char* path, MadeAt made) {
     AllSignalsHeld held;
-    struct stat st;
     const bool known = made.device != 0 || made.inode != 0;
-    if (known && (::lstat(path, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != made.device ||
-                  static_cast<std::uint64_t>(st.st_ino) != made.inode)) {
-        // The name leads elsewhere now, or nowhere: the file made there is gone
-        // already, and whatever stands there is not the program's to remove.
-    } else if (::unlink(path) != 0) {
-        return false;
+    if (!known) {
+        if (::unlink(path) != 0) return false;
+    } else if (isMade(path, made)) {
+        // Taken aside under a private name of its own and checked again
+        // there, so that what is removed is the very file that was checked,
+        // even if another program put its own at the name in between; that
+        // one goes back where it was (or, should yet another have taken the
+        // name meanwhile, stays aside rather than take that one's place).
+        // Where the file system cannot rename without replacing, the name is
+        // removed as it was checked.
+        const std::string name(path);
+        std::string aside;
+        int taken = -1;
+        for (int tries = 0; taken != 0 && tries < 100; ++tries) {
+            aside = folderPrefix(name) + ".textmodes-" + randomSuffix();
+            taken = ::renameat2(AT_FDCWD, path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+            if (taken != 0 && errno != EEXIST) break;
+        }
+        if (taken == 0 && !isMade(aside.c_str(), made)) {
+            ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path, RENAME_NOREPLACE);
+        } else if (taken == 0 ? ::unlink(aside.c_str()) != 0
+                              : errno != ENOENT && ::unlink(path) != 0 && errno != ENOENT) {
+            return false;
+        }
     }
+    // Otherwise the name leads elsewhere now, or nowhere: the file made there
+    // is gone already, and whatever stands there is not the program's to remove.
     cleanupForget(made.slot);
     made.slot = -1;
     return true;

@@ -10,6 +10,7 @@
 
 #include <textmodes/modules/crc/crc.h>
 #include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/fileid.h>
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/runtime/runtime.h>
@@ -34,10 +35,10 @@ char ch;
 
 // The copies are the program's own: removed on every way out (a fatal error,
 // Ctrl-C, SIGTERM, SIGHUP at the question) until the user keeps them, and
-// only while their names still lead to the files this run made. The second
-// copy is changed and read through its own descriptor, never by name, so a
-// second sigil in the same folder putting its copies at these names changes
-// nothing in this run.
+// only while their names still lead to the files this run made. The true
+// copy is copied, and the second copy changed and read, through their own
+// descriptors, never by name, so a second sigil in the same folder putting
+// its copies at these names changes nothing in this run.
 pf::ByteFile trueCopy;
 
 // The search reads the second copy in blocks, not a system call per character.
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
 
     writeLn("Copying with CrcCopy...");
     sourceCrc = CrcCopy(kSourceName, kTrueCopy, trueCopy);
+    // The true copy this run made, reached through its descriptor.
+    trueCopyCrc = CrcCopy(pf::nameOfOpen(trueCopy), kChangedCopy, charFile);
     pf::Close(trueCopy);
-    trueCopyCrc = CrcCopy(kTrueCopy, kChangedCopy, charFile);
 
     writeLn("Changing one character in the second copy...");
     changeOneCharacter();
