@@ -168,6 +168,35 @@ TEST_F(CrcFiles, CrcCalcLeavesTheFileAsItWas) {
     EXPECT_EQ(modeOf(hidden), 0444);
 }
 
+// CrcCalc asks the system for what it needs once: the open, one fstat of the
+// open file, the reads (the empty one at the end too) and the close. No stat
+// by name, and no change of the signal mask (nothing is entered in the exit
+// table for a file whose attributes clearing does not change): the kernel
+// ends the process at the first such call.
+TEST_F(CrcFiles, CrcCalcMakesNoStatByNameAndNoSignalMaskChange) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (std::size_t size : {0u, 4096u, 16384u, 65536u + 7}) {
+        Bytes bytes = randomBytes(size, 60 + static_cast<unsigned>(size));
+        files.emplace_back(source(bytes, "file" + std::to_string(size)), bytes);
+    }
+    chmod(files[1].first.c_str(), 0444);  // read-only by its own bits, not by this program
+    auto calcUnderWatch = [&] {
+        const std::uint32_t kill = SECCOMP_RET_KILL_PROCESS;
+        const bool watched = faults::filterSystemCall(SYS_rt_sigprocmask, kill) &&
+                             faults::filterSystemCall(SYS_newfstatat, kill, 3, AT_EMPTY_PATH, false) &&
+#ifdef SYS_stat
+                             faults::filterSystemCall(SYS_stat, kill) && faults::filterSystemCall(SYS_lstat, kill) &&
+#endif
+                             faults::filterSystemCall(SYS_statx, kill);
+        if (!watched) _exit(90);
+        for (auto& [name, bytes] : files)
+            if (calc(name) != bitwiseCrc(bytes)) _exit(91);
+        _exit(0);
+    };
+    EXPECT_EXIT(calcUnderWatch(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(modeOf(files[1].first), 0444);
+}
+
 TEST_F(CrcFiles, ReadOnlySetByTheProgramIsPutBack) {
     // While open the saved read-only is cleared (giving back the write bits the
     // program took); afterwards it is read-only again.
