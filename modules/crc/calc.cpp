@@ -2,6 +2,8 @@
 #include <textmodes/platform/files/ioresult.h>
 #include "private/crc_internal.h"
 
+using namespace crci;
+
 std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
     CrcSource src;
     crcOpenSource(src, Name, where);
