@@ -162,7 +162,7 @@ void makeSmallFiles() {
 // The plain loop: open, 16384-byte reads to the empty one at the end, close.
 // The bytes it read.
 std::size_t readLoop(const std::string& path) {
-    static std::uint8_t block[kCrcBufferSize];
+    static std::uint8_t block[crci::kCrcBufferSize];
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t total = 0;
     ssize_t n;

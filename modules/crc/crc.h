@@ -53,7 +53,7 @@ TEXTMODES_API std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::C
 // The CRC of the whole contents of a file the caller has open for reading
 // (a copy kept open by CrcCopy below, for one): read from its start to its
 // end, which leaves it open there. A failure is the fatal I/O error.
-std::uint16_t CrcCalc(pf::ByteFile& File, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::uint16_t CrcCalc(pf::ByteFile& File, pf::CallSite where = pf::CallSite::current());
 
 // Copies Source to Dest (created or replaced), the copy carrying the source's
 // date and time, and returns the CRC of what was read from Source. With an
@@ -87,5 +87,5 @@ TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::Cl
 // it; pf::Erase(Copy) then removes it only while its name still leads to it,
 // and pf::cleanupForget(Copy.cleanupSlot) keeps it. With an empty Dest Copy
 // stays closed.
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy,
+TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy,
                       pf::CallSite where = pf::CallSite::current());

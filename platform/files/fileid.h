@@ -37,7 +37,7 @@ TEXTMODES_API unsigned modeForCopy(const ByteFile& source);
 // own name by now (another program may have put a file of its own there):
 // the descriptor's entry under /proc/self/fd, or, without /proc, the file's
 // own name.
-std::string nameOfOpen(const ByteFile& open);
+TEXTMODES_API std::string nameOfOpen(const ByteFile& open);
 
 // True when `open` is open on a plain file.
 TEXTMODES_API bool isPlainFile(const ByteFile& open);

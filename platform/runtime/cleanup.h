@@ -34,7 +34,7 @@ TEXTMODES_API CleanupSlot cleanupRemoveFile(std::string_view path);
 // until cleanupForget, but only while `path` still leads to that very file
 // (the same device and inode), so that a file another program has put at the
 // name since is left alone.
-CleanupSlot cleanupRemoveMadeFile(std::string_view path, int fd);
+TEXTMODES_API CleanupSlot cleanupRemoveMadeFile(std::string_view path, int fd);
 
 // A file's permission bits, put back on every way out until cleanupForget.
 TEXTMODES_API CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode);

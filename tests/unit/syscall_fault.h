@@ -19,6 +19,8 @@ namespace faults {
 
 #if defined(__x86_64__)
 inline constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+inline constexpr std::uint32_t kArch = AUDIT_ARCH_I386;
 #elif defined(__aarch64__)
 inline constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #else

@@ -181,13 +181,26 @@ TEST_F(CrcFiles, CrcCalcMakesNoStatByNameAndNoSignalMaskChange) {
     }
     chmod(files[1].first.c_str(), 0444);  // read-only by its own bits, not by this program
     auto calcUnderWatch = [&] {
+        // Every stat by name: the old calls always, the newer ones unless
+        // they stat a descriptor (AT_EMPTY_PATH in their flags).
         const std::uint32_t kill = SECCOMP_RET_KILL_PROCESS;
-        const bool watched = faults::filterSystemCall(SYS_rt_sigprocmask, kill) &&
-                             faults::filterSystemCall(SYS_newfstatat, kill, 3, AT_EMPTY_PATH, false) &&
-#ifdef SYS_stat
-                             faults::filterSystemCall(SYS_stat, kill) && faults::filterSystemCall(SYS_lstat, kill) &&
+        bool watched = faults::filterSystemCall(SYS_rt_sigprocmask, kill) &&
+                       faults::filterSystemCall(SYS_statx, kill, 2, AT_EMPTY_PATH, false);
+#ifdef SYS_newfstatat
+        watched = watched && faults::filterSystemCall(SYS_newfstatat, kill, 3, AT_EMPTY_PATH, false);
 #endif
-                             faults::filterSystemCall(SYS_statx, kill);
+#ifdef SYS_fstatat64
+        watched = watched && faults::filterSystemCall(SYS_fstatat64, kill, 3, AT_EMPTY_PATH, false);
+#endif
+        for (long byName : {
+#ifdef SYS_stat
+                 long{SYS_stat}, long{SYS_lstat},
+#endif
+#ifdef SYS_stat64
+                 long{SYS_stat64}, long{SYS_lstat64},
+#endif
+                 -1L})
+            if (byName >= 0) watched = watched && faults::filterSystemCall(byName, kill);
         if (!watched) _exit(90);
         for (auto& [name, bytes] : files)
             if (calc(name) != bitwiseCrc(bytes)) _exit(91);
