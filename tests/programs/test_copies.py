@@ -3,9 +3,13 @@ source of tens of MB twice, is sent SIGKILL at random moments of its copies
 (after a random number of bytes written, and at the question). On a file
 system with nameless files (O_TMPFILE), which this test requires of its
 scratch folder, nothing but the user's source and whole, finished copies is
-ever left: a copy has no name until it is complete."""
+ever left: a copy has no name until it is complete. And the order in which a
+copy is made durable, as strace sees sigil's system calls: the copy's data
+flushed before it takes its name, the folder flushed after."""
 import os
 import random
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -114,6 +118,39 @@ class KilledWhileCopying(unittest.TestCase):
         print(f"nameless copies (O_TMPFILE): a copy was being written nameless at {seen_nameless} "
               f"of {RUNS} kills", file=sys.stderr)
         self.assertGreater(seen_nameless, 0, "no kill came while a nameless copy was written")
+
+
+class FlushedBeforeNamed(unittest.TestCase):
+    def test_each_copy_is_flushed_then_named_then_its_folder_flushed(self):
+        if shutil.which("strace") is None:
+            self.fail("strace is needed to watch the order of the system calls")
+        folder = scratch_folder("copies", {"sigil.cpp": source_bytes()[:20000]})
+        log = os.path.join(scratch_folder("strace"), "calls")
+        run = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=openat,fsync,fdatasync,linkat,rename,renameat2",
+                              program("sigil")], input=b"y", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             cwd=folder, env=base_env(), timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr[-500:])
+        with open(log) as f:
+            calls = [line.split(None, 1)[1] for line in f if line.split(None, 1)[1:]]
+        flushed, folders = set(), {}
+        for name in ["SIGIL.CK1", "SIGIL.CK2"]:
+            with self.subTest(copy=name):
+                named = [i for i, c in enumerate(calls)
+                         if re.match(r'((linkat|renameat2)\(.*, AT_FDCWD, |rename\(".*", )"%s"' % re.escape(name), c)
+                         and c.rstrip().endswith("= 0")]
+                self.assertEqual(len(named), 1, "named once")
+                at = named[0]
+                fd = re.search(r'"/proc/self/fd/(\d+)"', calls[at])
+                self.assertIsNotNone(fd, f"the nameless copy linked at its name: {calls[at]}")
+                before = [c for c in calls[:at] if re.match(r"f(data)?sync\(%s\)\s*= 0" % fd.group(1), c)]
+                self.assertTrue(before, "the copy's data flushed before it takes its name")
+                after = calls[at + 1:]
+                folder_fd = next((re.search(r"= (\d+)$", c.rstrip()).group(1) for c in after
+                                  if c.startswith('openat(AT_FDCWD, ".", O_RDONLY') and "O_DIRECTORY" in c), None)
+                self.assertIsNotNone(folder_fd, "the folder opened after the name is given")
+                self.assertTrue(any(re.match(r"fsync\(%s\)\s*= 0" % folder_fd, c) for c in after),
+                                "the folder flushed after the name is given")
+        self.assertEqual(os.listdir(folder), ["sigil.cpp"])
 
 
 if __name__ == "__main__":
