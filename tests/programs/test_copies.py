@@ -128,7 +128,8 @@ class FlushedBeforeNamed(unittest.TestCase):
         log = os.path.join(scratch_folder("strace"), "calls")
         run = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=openat,fsync,fdatasync,linkat,rename,renameat2",
                               program("sigil")], input=b"y", stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                             cwd=folder, env=base_env(), timeout=120)
+                             # The leak check cannot run under ptrace; the other runs make it.
+                             cwd=folder, env=base_env({"ASAN_OPTIONS": "detect_leaks=0"}), timeout=120)
         self.assertEqual(run.returncode, 0, run.stderr[-500:])
         with open(log) as f:
             calls = [line.split(None, 1)[1] for line in f if line.split(None, 1)[1:]]
