@@ -362,6 +362,8 @@ bool internal::consoleKeyWaiting() {
     }
 }
 
+void internal::consoleLineEnded(std::uint8_t c) { con.afterCr = c == 13; }
+
 bool internal::consoleCtrlCIsKey() { return con.ctrlCIsKey; }
 
 void internal::consoleSetCtrlCIsKey(bool on) {

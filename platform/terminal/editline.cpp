@@ -134,7 +134,10 @@ EditEnd conEditLine(ShortString& text, const EditField& field) {
                 conWriteLn("^C");   // the classic line read's way out
                 halt(130);
             }
-            if (!e.key(ev.key, end)) break;
+            if (!e.key(ev.key, end)) {
+                if (end == EditEnd::Enter) internal::consoleLineEnded(ev.key & 0xFF);
+                break;
+            }
         } else if (ev.kind != EventKind::Mouse && field.refresh != nullptr) {
             field.refresh(field.refreshContext, ev.kind == EventKind::Resize);
         }

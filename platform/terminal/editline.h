@@ -7,7 +7,8 @@
 // and Ctrl-Right (to the start of the word before or after; words are runs
 // of non-blanks), Backspace and Delete, Ctrl-U (everything before the
 // cursor) and Ctrl-K (everything from it on), Up and Down through the
-// history. Enter (CR or LF) ends the line, Esc cancels it, Ctrl-C ends it
+// history. Enter (CR or LF; a LF right after a CR is part of the same line
+// end) ends the line, Esc cancels it, Ctrl-C ends it
 // where the program made Ctrl-C a key (events.h) and breaks the program off
 // otherwise, as in every line read; Ctrl-D on an empty line and the end of
 // input end it too. Other keys are ignored. A paste is read as typed: its

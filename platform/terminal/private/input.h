@@ -46,6 +46,10 @@ Event nextEvent(int timeoutMs, bool end, bool& atEnd);
 // input has come: a read now would not wait.
 bool consoleKeyWaiting();
 
+// A line read ended at this key (CR or LF): a LF right after a CR is part of
+// that line end, as in the classic line read.
+void consoleLineEnded(std::uint8_t c);
+
 // Whether the program made Ctrl-C a key (events.h).
 bool consoleCtrlCIsKey();
 void consoleSetCtrlCIsKey(bool on);

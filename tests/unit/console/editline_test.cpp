@@ -168,6 +168,29 @@ TEST(EditLine, AHangUpEndsTheProgramAsInEveryRead) {
     EXPECT_EQ(t.exitCode(), 129);
 }
 
+TEST(EditLine, OneLineEndOfCrLfEndsOneLineAndTheNextLineGoesOnAfterIt) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    Terminal t(80, 25, "xterm-256color", [&] {
+        ::close(pipeFds[0]);
+        std::string out;
+        for (int i = 0; i < 3; ++i) {
+            ShortString text;
+            pf::conEditLine(text, pf::EditField{});
+            out += "[" + text.str() + "]";
+        }
+        if (::write(pipeFds[1], out.data(), out.size()) < 0) pf::halt(2);
+    });
+    ::close(pipeFds[1]);
+    ASSERT_TRUE(t.waitRaw());
+    t.send("ab\r\ncd\n\nef\r");   // CR LF one line end; a LF alone too, so LF LF gives an empty line
+    EXPECT_EQ(t.exitCode(), 0);
+    char buf[64];
+    ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    ::close(pipeFds[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "[ab][cd][]");
+}
+
 TEST(EditLine, CtrlCBreaksTheProgramOffUnlessTheProgramMadeItAKey) {
     Case c{"ctrl-c", "half", " typed\x03", "", EditEnd::CtrlC};
     EXPECT_EQ(edit(c, false), " exit 130");
