@@ -270,9 +270,10 @@ TEST(Events, WithCtrlCAKeyALineReadAndAPauseGoOnAndKeysReadItAs0x2E03) {
 }
 
 TEST(Events, OnRedirectedInputATimedReadKeepsItsLimitAndTheEndOfInputIsCtrlBreak) {
-    int toChild[2], fromChild[2];
+    int toChild[2], fromChild[2], closed[2];   // closed: ends once the child's input has ended
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
+    ASSERT_EQ(::pipe(closed), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();   // no controlling terminal: the console is standard input and output
@@ -280,14 +281,18 @@ TEST(Events, OnRedirectedInputATimedReadKeepsItsLimitAndTheEndOfInputIsCtrlBreak
         ::dup2(fromChild[1], 1);
         ::close(toChild[1]);
         ::close(fromChild[0]);
+        ::close(closed[1]);
         say(hex(pf::conReadKeyFor(30)));
         say(hex(pf::conReadKeyFor(20000)));
+        char none;
+        if (::read(closed[0], &none, 1) != 0) pf::halt(3);
         say(pf::conKeyPressed() ? "yes" : "no");
         say(hex(pf::conReadKeyFor(20000)));
         pf::halt(0);
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);
+    ::close(closed[0]);
     std::string out;
     bool stuck = false;
     auto readUntil = [&](std::string_view text) {
@@ -304,6 +309,7 @@ TEST(Events, OnRedirectedInputATimedReadKeepsItsLimitAndTheEndOfInputIsCtrlBreak
     ASSERT_TRUE(readUntil("[0000]\n")) << "the limit passed on an empty pipe";
     ASSERT_EQ(::write(toChild[1], "a", 1), 1);
     ::close(toChild[1]);   // then the end of input
+    ::close(closed[1]);
     readUntil("never");
     int status = 0;
     if (stuck) ::kill(pid, SIGKILL);
