@@ -1,0 +1,46 @@
+# Every public header as a user's include (-I, not -isystem) under a user's
+# strict warnings, all of them errors: each header alone, then all of them in
+# one source. Run with -P:
+#   CXX       the compiler (a name looked up on the PATH, or a path)
+#   STD       the language standard (c++20, c++2b)
+#   MODE      plain, or noexcept for -fno-exceptions -fno-rtti
+#   INCLUDE   the folder that holds textmodes/
+#   HEADERS   the public headers, relative to textmodes/, separated by |
+#   WORK_DIR  a scratch folder
+# A compiler that is not there fails the test.
+include(${CMAKE_CURRENT_LIST_DIR}/strict_flags.cmake)
+find_program(compiler ${CXX})
+if(NOT compiler)
+  message(FATAL_ERROR "${CXX} was not found: the header test needs it (install it, or put it on the PATH)")
+endif()
+set(flags -std=${STD} ${TEXTMODES_STRICT_FLAGS})
+if(MODE STREQUAL "noexcept")
+  list(APPEND flags -fno-exceptions -fno-rtti)
+elseif(NOT MODE STREQUAL "plain")
+  message(FATAL_ERROR "MODE=${MODE}: plain or noexcept")
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+string(REPLACE "|" ";" headers "${HEADERS}")
+set(failed "")
+set(all "")
+foreach(header ${headers})
+  file(WRITE ${WORK_DIR}/alone.cpp "#include <textmodes/${header}>\n")
+  execute_process(COMMAND ${compiler} ${flags} -fsyntax-only -I${INCLUDE} ${WORK_DIR}/alone.cpp
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    string(APPEND failed "\n---- ${header} alone:\n${out}")
+  endif()
+  string(APPEND all "#include <textmodes/${header}>\n")
+endforeach()
+file(WRITE ${WORK_DIR}/all.cpp "${all}")
+execute_process(COMMAND ${compiler} ${flags} -fsyntax-only -I${INCLUDE} ${WORK_DIR}/all.cpp
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  string(APPEND failed "\n---- all headers together:\n${out}")
+endif()
+if(failed)
+  string(REPLACE ";" " " shown "${flags}")
+  message(FATAL_ERROR "public headers that do not compile with ${CXX} ${shown} -I:${failed}")
+endif()
