@@ -22,24 +22,25 @@ endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-string(REPLACE "|" ";" headers "${HEADERS}")
 set(failed "")
-set(all "")
-foreach(header ${headers})
-  file(WRITE ${WORK_DIR}/alone.cpp "#include <textmodes/${header}>\n")
-  execute_process(COMMAND ${compiler} ${flags} -fsyntax-only -I${INCLUDE} ${WORK_DIR}/alone.cpp
+
+# try_source(WHAT SOURCE TEXT): compiles TEXT; a failure is kept in `failed`.
+function(try_source what source text)
+  file(WRITE ${WORK_DIR}/${source} "${text}")
+  execute_process(COMMAND ${compiler} ${flags} -fsyntax-only -I${INCLUDE} ${WORK_DIR}/${source}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
-    string(APPEND failed "\n---- ${header} alone:\n${out}")
+    set(failed "${failed}\n---- ${what}:\n${out}" PARENT_SCOPE)
   endif()
+endfunction()
+
+string(REPLACE "|" ";" headers "${HEADERS}")
+set(all "")
+foreach(header ${headers})
+  try_source("${header} alone" alone.cpp "#include <textmodes/${header}>\n")
   string(APPEND all "#include <textmodes/${header}>\n")
 endforeach()
-file(WRITE ${WORK_DIR}/all.cpp "${all}")
-execute_process(COMMAND ${compiler} ${flags} -fsyntax-only -I${INCLUDE} ${WORK_DIR}/all.cpp
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  string(APPEND failed "\n---- all headers together:\n${out}")
-endif()
+try_source("all headers together" all.cpp "${all}")
 if(failed)
   string(REPLACE ";" " " shown "${flags}")
   message(FATAL_ERROR "public headers that do not compile with ${CXX} ${shown} -I:${failed}")
