@@ -1,3 +1,5 @@
+cmake_policy(VERSION 3.25)
+
 # Shared by the scripts that build outside projects. Nothing is skipped: a
 # missing tool or a failing step fails the test.
 

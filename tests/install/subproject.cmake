@@ -31,3 +31,26 @@ list(LENGTH archives count)
 if(NOT count EQUAL 2)
   message(FATAL_ERROR "the library's archives were not built: ${archives}")
 endif()
+
+# The outside project's install tree holds its own files alone; with
+# TEXTMODES_INSTALL on, the library's package as well.
+function(installed_files out prefix)
+  file(GLOB_RECURSE files RELATIVE ${prefix} ${prefix}/*)
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+run_step("installing the outside project" ${CMAKE_COMMAND} --install ${WORK_DIR} --prefix ${WORK_DIR}/own_prefix)
+installed_files(files ${WORK_DIR}/own_prefix)
+if(NOT files STREQUAL "bin/consumer")
+  message(FATAL_ERROR "the outside project's install holds more than its own program:\n${files}")
+endif()
+run_step("asking for the library's package" ${CMAKE_COMMAND} -DTEXTMODES_INSTALL=ON ${WORK_DIR})
+run_step("installing the outside project and the library" ${CMAKE_COMMAND} --install ${WORK_DIR}
+         --prefix ${WORK_DIR}/full_prefix)
+installed_files(files ${WORK_DIR}/full_prefix)
+foreach(expected bin/consumer lib/libtextmodes.a lib/libtextmodes_platform.a include/textmodes/modules/crc/crc.h
+                 lib/cmake/textmodes/textmodesConfig.cmake lib/pkgconfig/textmodes.pc share/doc/textmodes/README.md)
+  if(NOT expected IN_LIST files)
+    message(FATAL_ERROR "with TEXTMODES_INSTALL on, ${expected} is not installed:\n${files}")
+  endif()
+endforeach()
