@@ -27,6 +27,7 @@ template <class Fn>
 Ending endingOf(Fn fn) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return {};
+    std::fflush(nullptr);  // the child must not write out the parent's pending output as its own
     pid_t pid = fork();
     if (pid == 0) {
         close(pipeFd[0]);
