@@ -12,7 +12,9 @@
 // taken before that moment gives the terminal back, showing what it showed
 // before. The terminal is also given back on every way out of the program.
 // Without a terminal the same code runs on the cells alone (readable with
-// screenCell).
+// screenCell). On a terminal the kit needs pf::startUp first, and the
+// library is single-threaded (runtime.h): both are checked when the kit takes
+// the terminal over.
 //
 // Window records and screen saves come from the platform heap (heap.h), so a
 // capped heap makes them fail for real; the cells themselves are the screen's
