@@ -1,6 +1,8 @@
 // CrcCalc: the CRC of a file's whole contents.
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 using namespace crci;
 
 std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
@@ -16,3 +18,5 @@ std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
     crcCloseSource(src, where);
     return crc;
 }
+
+}  // namespace textmodes

@@ -8,6 +8,8 @@
 #include <textmodes/platform/terminal/console.h>
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 using namespace crci;
 
 namespace {
@@ -99,3 +101,5 @@ std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where) 
 std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit, pf::CallSite where) {
     return copyWithCrc(Source, Dest, &RemoveOnExit, where);
 }
+
+}  // namespace textmodes

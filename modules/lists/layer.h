@@ -38,6 +38,9 @@
 
 namespace tmx {
 
+// The classic names, whether or not they are global too.
+using namespace textmodes;
+
 namespace detail {
 
 // The checks every item type of a typed list passes.

@@ -26,6 +26,9 @@
 
 namespace tmx {
 
+// The classic names, whether or not they are global too.
+using namespace textmodes;
+
 namespace detail {
 
 // Calls a routine with the caller's place added where the routine takes one.
@@ -44,7 +47,7 @@ inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string
 // A classic routine as a callable for detail::withCaller, and the caller's
 // place as a defaulted last parameter (undefined again at the end).
 #define TMX_ROUTINE(name) \
-    [](auto&&... a) -> decltype(::name(std::forward<decltype(a)>(a)...)) { return ::name(std::forward<decltype(a)>(a)...); }
+    [](auto&&... a) -> decltype(::textmodes::name(std::forward<decltype(a)>(a)...)) { return ::textmodes::name(std::forward<decltype(a)>(a)...); }
 #define TMX_TEMP(name, ...) Temp(detail::withCaller(where, TMX_ROUTINE(name), __VA_ARGS__))
 #define TMX_HERE pf::CallSite where = pf::CallSite::current()
 
@@ -100,7 +103,7 @@ public:
     LongStr(LongStr&& o) noexcept : h_(std::exchange(o.h_, nullptr)), made_(o.made_) {}
     LongStr& operator=(LongStr&& o) noexcept {
         if (this != &o) {
-            ::lsDispose(h_, made_);
+            ::textmodes::lsDispose(h_, made_);
             h_ = std::exchange(o.h_, nullptr);
             made_ = o.made_;
         }
@@ -108,7 +111,7 @@ public:
     }
     LongStr(const LongStr&) = delete;
     LongStr& operator=(const LongStr&) = delete;
-    ~LongStr() { ::lsDispose(h_, made_); }
+    ~LongStr() { ::textmodes::lsDispose(h_, made_); }
 
     operator LongString() const { return h_; }
     operator std::string_view() const { return view(); }

@@ -11,12 +11,12 @@ foreach(header ${TEXTMODES_PUBLIC_HEADERS})
 endforeach()
 
 # The same, each header alone and all together, with both compilers, in C++20
-# and C++23, and without exceptions and run-time type information
-# (headers/strict.cmake).
+# and C++23, without exceptions and run-time type information, and with the
+# library's global names turned off (headers/strict.cmake).
 string(REPLACE ";" "|" public_headers "${TEXTMODES_PUBLIC_HEADERS}")
 foreach(cxx g++ clang++)
   foreach(std c++20 c++2b)
-    foreach(mode plain noexcept)
+    foreach(mode plain noexcept noglobal)
       set(name public_headers.${cxx}.${std}.${mode})
       add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -DCXX=${cxx} -DSTD=${std} -DMODE=${mode} -DINCLUDE=${TEXTMODES_INCLUDE_ROOT}

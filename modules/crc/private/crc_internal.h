@@ -16,6 +16,8 @@
 #include <textmodes/modules/crc/crc.h>
 #include <textmodes/platform/files/bytefile.h>
 
+namespace textmodes {
+
 // The module's own names live in namespace crci (and the code paths in
 // crcpath), never among a program's global names.
 namespace crci {
@@ -99,3 +101,5 @@ void crcCloseSource(CrcSource& src, pf::CallSite where);
 void crcCheckIo(pf::CallSite where);
 
 }  // namespace crci
+
+}  // namespace textmodes

@@ -3,7 +3,8 @@
 # one source. Run with -P:
 #   CXX       the compiler (a name looked up on the PATH, or a path)
 #   STD       the language standard (c++20, c++2b)
-#   MODE      plain, or noexcept for -fno-exceptions -fno-rtti
+#   MODE      plain, noexcept for -fno-exceptions -fno-rtti, or noglobal for
+#             TEXTMODES_NO_GLOBAL_NAMES defined before the includes
 #   INCLUDE   the folder that holds textmodes/
 #   HEADERS   the public headers, relative to textmodes/, separated by |
 #   WORK_DIR  a scratch folder
@@ -16,8 +17,10 @@ endif()
 set(flags -std=${STD} ${TEXTMODES_STRICT_FLAGS})
 if(MODE STREQUAL "noexcept")
   list(APPEND flags -fno-exceptions -fno-rtti)
+elseif(MODE STREQUAL "noglobal")
+  list(APPEND flags -DTEXTMODES_NO_GLOBAL_NAMES)
 elseif(NOT MODE STREQUAL "plain")
-  message(FATAL_ERROR "MODE=${MODE}: plain or noexcept")
+  message(FATAL_ERROR "MODE=${MODE}: plain, noexcept or noglobal")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
