@@ -25,8 +25,11 @@ INTERNAL = ("pf::internal::", "pf::console::", "textmodes::lsi::", "textmodes::l
             "textmodes::crcpath::", "textmodes::crci::", "textmodes::dates_detail::")
 HOW = """A routine, variable or class a public header declares is marked TEXTMODES_API
 (platform/runtime/export.h) and named in tests/install/exports.txt, one name a
-line as `nm -C` writes it. Anything else of the library's goes into an internal
-namespace ({internal}) or gets internal linkage (an anonymous namespace).""".format(internal=", ".join(INTERNAL))
+line as `nm -C` writes it. A module's routines are declared and defined inside
+namespace textmodes (a source of a module opens it after its includes), so a
+name without textmodes:: in front is one defined outside it. Anything else of
+the library's goes into an internal namespace ({internal}) or gets internal
+linkage (an anonymous namespace).""".format(internal=", ".join(INTERNAL))
 
 
 def names(args, files):
