@@ -396,10 +396,8 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     std::uint8_t b0 = bytes[0];
     if (b0 == 0x1B) return escape(bytes, moreMayCome);
     if (b0 < 0x80) return plainChar(b0, 1);
-    if (gSingleByte) {  // one byte, one character of the locale's set
-        char32_t u = gHighBytes[b0 - 0x80];
-        return u == 0 ? ignored(1) : character(u, 1);
-    }
+    if (gSingleByte && gHighBytes[b0 - 0x80] != 0)  // one byte, one character of the locale's set
+        return character(gHighBytes[b0 - 0x80], 1);
     // UTF-8: the character's code page 437 code.
     Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (u.length == 0) {  // cut off

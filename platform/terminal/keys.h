@@ -92,7 +92,9 @@ void setKeyMouseReports(bool on);
 // The character set the keys are typed in: UTF-8 (the default, and an empty
 // span), or one byte per character, `highBytes` giving the Unicode
 // characters of the bytes 0x80 to 0xFF (128 of them; 0 where a byte is no
-// character). Such a character reads as its code page 437 code too.
+// character). Such a character reads as its code page 437 code too; a byte
+// that is no character of the set is read as UTF-8 (a UTF-8 terminal under
+// LANG=C).
 void setKeySingleByteSet(std::span<const char32_t> highBytes);
 
 // The PC scan code of a plain character typed on a US keyboard (0 where none).

@@ -7,6 +7,8 @@
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/keys.h>
+#include "private/charset.h"
 
 namespace pf::internal {
 
@@ -49,6 +51,7 @@ void termTakeOver(int columns, int rows) {
     term.r = Renderer{};
     term.r.sixteenColours = sixteenColoursFor(std::getenv("TERM"));
     term.r.alternateScreen = termHasAlternateScreen();
+    term.r.charset = &terminalCharset();
     term.mouse = false;
     flushTextFiles();
     term.owned = true;
@@ -67,6 +70,7 @@ void termRelease() {
     term.owned = false;
     conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
     term.mouse = false;
+    setKeyMouseReports(false);
     cleanupForget(term.giveBack);
     term.giveBack = -1;
 }
@@ -91,6 +95,7 @@ void termMouse(bool on) {
     term.mouse = on;
     registerBytes();
     conWriteRaw(on ? kMouseOn : kMouseOff);
+    setKeyMouseReports(on);
 }
 
 }  // namespace pf::internal

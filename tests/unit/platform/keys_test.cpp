@@ -211,6 +211,8 @@ TEST(Keys, ASingleByteLocaleReadsItsCharacters) {
     EXPECT_EQ(readAll("\xe9\xf6\xbb\xf8\x85x"), (std::vector<std::uint16_t>{0x0082, 0x0094, 0x00AF, 0x003F, 0, 0x2D78}))
         << "e acute, o diaeresis, the guillemet; o with a stroke as '?'; C1 dropped";
     EXPECT_EQ(readAll("\x1b[A\xe9"), (std::vector<std::uint16_t>{0x4800, 0x0082}));
+    pf::setKeySingleByteSet(std::vector<char32_t>(128, 0));   // ASCII: no byte above 0x7F is a character
+    EXPECT_EQ(readAll("\xc3\xa9\xe9x"), (std::vector<std::uint16_t>{0x0082, 0, 0x2D78})) << "read as UTF-8 instead";
     pf::setKeySingleByteSet({});
     EXPECT_EQ(readAll("\xc3\xa9"), (std::vector<std::uint16_t>{0x0082})) << "UTF-8 again";
 }
