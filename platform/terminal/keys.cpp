@@ -83,7 +83,9 @@ Kind kindOf(std::string_view term) {
     // the bytes of F11 and F12.
     for (std::string_view t : {"rxvt", "linux", "putty"})
         if (startsWith(term, t)) return Kind::ShiftedFKeys;
-    if (term == "st" || startsWith(term, "st-")) return Kind::St;   // st's own entries (not st52, an Atari's)
+    // st's own entries (not st52, an Atari's), under either of its names.
+    for (std::string_view t : {"st", "stterm"})
+        if (term == t || (startsWith(term, t) && term.size() > t.size() && term[t.size()] == '-')) return Kind::St;
     return Kind::Common;
 }
 

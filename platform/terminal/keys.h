@@ -13,7 +13,7 @@
 // its Shift and Ctrl arrows (ESC [ a, ESC O a), ESC before a sequence as Alt
 // (ESC ESC [ A), the Linux console's ESC [ [ A .. E, the keys past F12 of the
 // VT220 keyboard (ESC [ 25 ~ .. ESC [ 34 ~) as Shift-F3 .. Shift-F10, and the
-// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. Under TERM st or st-*
+// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. Under TERM st, st-*, stterm
 // also st's editing keys outside the keypad's transmit mode: ESC [ 4 h Ins,
 // ESC [ 4 l Shift-Ins, ESC [ L Ctrl-Ins, ESC [ P Del, ESC [ 2 K Shift-Del,
 // ESC [ M Ctrl-Del (while mouse reports are off), ESC [ 2 J Shift-Home,
@@ -81,7 +81,7 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
 // The terminal's kind by its TERM, for the bytes that mean different keys on
 // different terminals: under TERM rxvt*, linux* and putty* ESC [ 23 ~ and
 // ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12; under st* its
-// editing keys above (TERM st, st-*). Without a call the TERM of the environment counts, read
+// editing keys above (TERM st, st-*, stterm, stterm-*). Without a call the TERM of the environment counts, read
 // at the first decode.
 void setKeyTerminal(std::string_view term);
 

@@ -181,6 +181,10 @@ KEYS = {
 }
 
 
+# The keypad's transmit mode (smkx and rmkx of the common terminfo entries) and bracketed paste.
+INVISIBLE_MODES = re.compile(rb"\x1b\[\?1[hl]\x1b[=>]|\x1b\[\?1[hl]|\x1b[=>]|\x1b\[\?2004[hl]")
+
+
 class Pty:
     """A program in a pseudo-terminal of its own (it is the controlling terminal)."""
 
@@ -204,7 +208,10 @@ class Pty:
 
     @property
     def text(self):
-        return self.output.decode("utf-8", errors="replace")
+        """The output as text: what the terminal shows, without the switches of
+        modes that show nothing (the keypad's transmit mode, bracketed paste),
+        which `output` keeps."""
+        return INVISIBLE_MODES.sub(b"", self.output).decode("utf-8", errors="replace")
 
     def _read(self, timeout):
         r, _, _ = select.select([self.fd], [], [], timeout)

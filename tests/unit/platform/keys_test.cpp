@@ -251,8 +251,8 @@ TEST(Keys, StsEditingKeys) {
     struct Terminal {
         const char* term;
         bool st;
-    } terminals[] = {{"st-256color", true}, {"st", true}, {"st-meta-256color", true}, {"xterm-256color", false},
-                     {"st52", false}};
+    } terminals[] = {{"st-256color", true}, {"st", true}, {"st-meta-256color", true}, {"stterm-256color", true}, {"xterm-256color", false},
+                     {"st52", false}, {"sttermx", false}};
     for (auto [term, st] : terminals) {
         pf::setKeyTerminal(term);
         for (auto& c : cases) {
