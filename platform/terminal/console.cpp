@@ -148,16 +148,20 @@ void noteLineText(std::string_view cp437) {
     }
 }
 
-// Text for the terminal in the locale's character set (UTF-8 elsewhere).
-std::string encoded(std::string_view cp437) {
+// Text for a terminal in the locale's character set.
+std::string forTerminal(std::string_view cp437) {
     const internal::Charset& cs = internal::terminalCharset();
-    if (!con.terminal || cs.utf8) return toUtf8(cp437);
+    if (cs.utf8) return toUtf8(cp437);
     std::string out;
     bool lineDrawing = false;
     internal::appendText(out, cs, cp437, false, lineDrawing);
     internal::lineDrawingOff(out, cs, lineDrawing);
     return out;
 }
+
+// The console's text: for its terminal in the locale's character set, and
+// UTF-8 where it is redirected.
+std::string encoded(std::string_view cp437) { return con.terminal ? forTerminal(cp437) : toUtf8(cp437); }
 
 // Continued after a stop while the terminal shows lines (not the screen):
 // the shell has written its own lines since, so the last line, a prompt and
@@ -355,6 +359,8 @@ void conWaitKey() {
 }
 
 // ---- The device ----
+
+std::string internal::terminalText(std::string_view cp437) { return forTerminal(cp437); }
 
 int internal::consoleOutput() {
     open();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/text/numtext.h>
@@ -185,6 +187,21 @@ TEST(Field, InAnAsciiLocaleTheTerminalGetsAscii) {
         EXPECT_NE(t.output.find("[ea]"), std::string::npos) << e.term << ": " << t.output;
         for (unsigned char c : t.output) EXPECT_LT(c, 0x80) << e.term;
     }
+}
+
+// Standard output on the same terminal follows the locale too: a report
+// written there reads as the console's text does.
+TEST(Field, AReportWrittenToTheTerminalFollowsTheLocale) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        ::dup2(pf::internal::consoleOutput(), 1);
+        pf::TextFile out;
+        pf::openReportOutput(out);
+        pf::WriteLn(out, "Report \xAF \xCD\x82");
+        pf::Close(out);
+        pf::conWriteLn("done");
+    }, "C");
+    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_NE(t.output.find("Report > \x1b(0q\x1b(Be"), std::string::npos) << t.output;
 }
 
 }  // namespace
