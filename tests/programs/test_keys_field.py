@@ -13,6 +13,7 @@ import unittest
 
 from harness import (SANITIZE, Pty, Tmux, process_state, program, run_program, shlex_quote, tmux_raw,
                      wait_until)
+from test_keys_tmux import exit_code, start
 
 TIMEOUT = 40 if SANITIZE else 10
 CLOCK = {"TEXTMODES_FIXED_CLOCK": "2024-02-29 14:05:09.00"}
@@ -30,7 +31,7 @@ def whole(t):
 
 class Pastes(unittest.TestCase):
     def test_a_pasted_text_of_crlf_lines_answers_one_prompt_a_line(self):
-        t = Tmux("almanac", env=CLOCK)
+        t = start("almanac", "tmux-256color", env=CLOCK)
         try:
             t.wait_for("Year   \u00bb", timeout=TIMEOUT)
             t.literal("2024")
@@ -53,7 +54,7 @@ class Pastes(unittest.TestCase):
             self.assertEqual(whole(t).count("\u00bb 2026"), 1, "the pasted year echoed once")
             self.assertNotIn("200~", whole(t))
             t.keys("C-c", pause=0)
-            self.assertEqual(t.exit_status(timeout=TIMEOUT), 130)
+            self.assertEqual(exit_code(t, TIMEOUT), 130)
         finally:
             t.close()
 

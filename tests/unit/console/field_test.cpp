@@ -140,8 +140,9 @@ TEST(Field, AStopInTheMiddleOfAnAnswerShowsTheAnswerAgain) {
         ::kill(t.pid(), SIGTSTP);
         ASSERT_TRUE(t.waitState('T'));
         EXPECT_FALSE(t.raw()) << "the terminal given back while stopped";
-        ASSERT_TRUE(t.readUntil("\x1b[?2004l"));
-        EXPECT_NE(t.output.find("\x1b[?1l\x1b>", before), std::string::npos);
+        ASSERT_TRUE(t.readUntil([&](const std::string& out) {
+            return out.find("\x1b[?1l\x1b>\x1b[?2004l", before) != std::string::npos;
+        })) << "the keypad's mode and bracketed paste given back while stopped";
         before = t.output.size();
         ::kill(t.pid(), SIGCONT);
         ASSERT_TRUE(t.waitRaw());
