@@ -37,6 +37,8 @@
 #include <span>
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
+
 namespace pf {
 
 inline constexpr std::uint16_t kKeyEsc = 0x011B;
@@ -76,18 +78,18 @@ inline constexpr std::size_t kKeySequenceMax = 1024;
 // key. Ignored with `consumed` bytes: a sequence or byte that is no key, to be
 // dropped. A UTF-8 character becomes its code page 437 code ('?' where
 // it has none).
-KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
+TEXTMODES_API KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
 
 // The terminal's kind by its TERM, for the bytes that mean different keys on
 // different terminals: under TERM rxvt*, linux* and putty* ESC [ 23 ~ and
-// ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12; under st* its
-// editing keys above (TERM st, st-*, stterm, stterm-*). Without a call the TERM of the environment counts, read
-// at the first decode.
-void setKeyTerminal(std::string_view term);
+// ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12; under TERM st,
+// st-*, stterm and stterm-* st's editing keys above. Without a call the TERM
+// of the environment counts, read at the first decode.
+TEXTMODES_API void setKeyTerminal(std::string_view term);
 
 // Whether the terminal may send mouse reports now (the screen kit turned
 // them on): while not, st's ESC [ M is Ctrl-Del, not the start of a report.
-void setKeyMouseReports(bool on);
+TEXTMODES_API void setKeyMouseReports(bool on);
 
 // The character set the keys are typed in: UTF-8 (the default, and an empty
 // span), or one byte per character, `highBytes` giving the Unicode
@@ -95,9 +97,9 @@ void setKeyMouseReports(bool on);
 // character). Such a character reads as its code page 437 code too; a byte
 // that is no character of the set is read as UTF-8 (a UTF-8 terminal under
 // LANG=C).
-void setKeySingleByteSet(std::span<const char32_t> highBytes);
+TEXTMODES_API void setKeySingleByteSet(std::span<const char32_t> highBytes);
 
 // The PC scan code of a plain character typed on a US keyboard (0 where none).
-std::uint8_t scanCodeOf(std::uint8_t ch);
+TEXTMODES_API std::uint8_t scanCodeOf(std::uint8_t ch);
 
 }  // namespace pf
