@@ -28,7 +28,9 @@ void currentSize(int& columns, int& rows) {
 }
 
 void registerBytes() {
-    std::string back = giveBackBytes(term.r.alternateScreen, term.mouse);
+    // A way out in the middle of a drawing may leave the terminal in its line-drawing set.
+    std::string back = (term.r.charset ? term.r.charset->acsOff : std::string()) +
+                       giveBackBytes(term.r.alternateScreen, term.mouse);
     std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
     if (term.giveBack < 0)
         term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);

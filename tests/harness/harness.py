@@ -72,6 +72,8 @@ def program(name):
 def base_env(extra=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("TEXTMODES_")}
     env["LANG"] = "C.UTF-8"
+    env.pop("LC_ALL", None)   # the programs' text follows the locale: the suite's is UTF-8, whatever the caller's
+    env.pop("LC_CTYPE", None)
     env.pop("LPT1", None)
     env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0"
     env["LSAN_OPTIONS"] = f"suppressions={LSAN_SUPPRESSIONS}:print_suppressions=0"

@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 class Terminal {
 public:
     // Runs `body` in a child whose console is a new pseudo-terminal of the given size.
-    // With `locale`, LC_ALL is that in the child from the start.
+    // LC_ALL is `locale` in the child from the start (C.UTF-8 without one).
     Terminal(int columns, int rows, const char* term, const std::function<void()>& body, const char* locale = nullptr) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(columns);
@@ -43,7 +43,7 @@ public:
             ::setpgid(0, 0);   // a job of its own, which a stop stops (an orphaned one it would not)
             ::close(master_);
             ::setenv("TERM", term, 1);
-            if (locale != nullptr) ::setenv("LC_ALL", locale, 1);
+            ::setenv("LC_ALL", locale != nullptr ? locale : "C.UTF-8", 1);   // the suite's locale, whatever the caller's
             pf::conUseTerminal(slave);
             body();
             pf::halt(0);
