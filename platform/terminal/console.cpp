@@ -61,9 +61,14 @@ void setLineOpen(bool open) {
     cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
 }
 
-// The bytes that give the key modes back (keypad, paste) and those that enter them again.
-std::string keyModesOff() { return internal::consoleTermStrings().keypadOff + (con.pasteMode ? std::string(kPasteOff) : ""); }
-std::string keyModesOn() { return internal::consoleTermStrings().keypadOn + (con.pasteMode ? std::string(kPasteOn) : ""); }
+// The bytes that give the key modes back (the keypad's, bracketed paste)
+// and those that enter them again.
+std::string keyModesOff() {
+    return internal::consoleTermStrings().keypadOff + std::string(con.pasteMode ? kPasteOff : "");
+}
+std::string keyModesOn() {
+    return internal::consoleTermStrings().keypadOn + std::string(con.pasteMode ? kPasteOn : "");
+}
 
 void restoreTerminal() {
     if (con.keyModes >= 0) {
@@ -143,7 +148,7 @@ void noteLineText(std::string_view cp437) {
     for (char ch : cp437) {
         auto c = static_cast<unsigned char>(ch);
         if (c == '\n' || c == '\r') con.lineText.clear();
-        else if (c == '\b') { if (!con.lineText.empty()) con.lineText.pop_back(); }
+        else if (c == '\b' && !con.lineText.empty()) con.lineText.pop_back();
         else if (c >= 0x20 && c != 0x7F && con.lineText.size() < kLineTextMax) con.lineText += ch;
     }
 }
