@@ -177,6 +177,13 @@ void showLineAgain() {
     writeAll(con.out, "\r" + encoded(con.lineText));
 }
 
+// Before a wait for input: the screen shown where the kit owns it (all of it
+// again after a stop), else, after a stop, the last line.
+void show() {
+    if (!internal::surfaceOwned() && cleanupContinued()) showLineAgain();
+    internal::surfaceShow();
+}
+
 // Waits until the terminal has bytes to read (or reports an error), at most
 // timeoutMs (-1: for ever); false when the time ran out. SIGCONT and SIGWINCH
 // are held while the screen is shown and let through only during the wait,
@@ -190,10 +197,7 @@ bool waitForBytes(int timeoutMs) {
     timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
     int r;
     for (;;) {
-        if (timeoutMs < 0) {
-            if (!internal::surfaceOwned() && cleanupContinued()) showLineAgain();
-            internal::surfaceShow();
-        }
+        if (timeoutMs < 0) show();
         pollfd p{con.in, POLLIN, 0};
         r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &old);
         if (r >= 0 || errno != EINTR) break;
@@ -242,7 +246,7 @@ void beforeRead() {
     open();
     enterRaw();
     internal::flushTextFiles();
-    internal::surfaceShow();
+    show();
 }
 
 // The next key; a mouse report is given (true, in *mouse) only to a caller
