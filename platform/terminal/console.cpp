@@ -174,7 +174,9 @@ std::string encoded(std::string_view cp437) { return con.terminal ? forTerminal(
 // as a shell's line editor does.
 void showLineAgain() {
     if (con.lineText.empty()) return;
-    writeAll(con.out, "\r" + encoded(con.lineText));
+    std::string line = "\r";
+    line += encoded(con.lineText);
+    writeAll(con.out, line);
 }
 
 // Before a wait for input: the screen shown where the kit owns it (all of it
