@@ -167,7 +167,11 @@ class RealTerminals(unittest.TestCase):
                             self.assertEqual(t.codes_of(key), expected(code, kind))
                 finally:
                     t.close()
-                self.assertEqual(t.proc.returncode, 0, kind)
+                # keycodes ended at the q; st's own exit code races between the end of its child and its
+                # read of the closed terminal (1 when the read comes first), so st's is not counted.
+                self.assertEqual(t.lines()[-1:], ["1071"], kind)
+                if kind != "st":
+                    self.assertEqual(t.proc.returncode, 0, kind)
         finally:
             x.close()
             shutil.rmtree(folder, ignore_errors=True)
