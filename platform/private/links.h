@@ -97,6 +97,11 @@ void consoleNoteHandle1(bool atLineStart);
 // program's own takes them; a closed standard output still cannot be opened).
 bool standardOutputClosed();
 
+// console.cpp: code page 437 text as a terminal is sent it in the user's
+// locale (UTF-8, or the locale's own bytes with the terminal's line drawing),
+// for a text file that is written to a terminal.
+std::string terminalText(std::string_view cp437);
+
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
 
