@@ -35,6 +35,8 @@
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- Records (the fields are open to callers, who may check the links) ----
 
 struct slNode {
@@ -126,3 +128,10 @@ TEXTMODES_API bool slRemoveCurrent(slList& L, pf::CallSite where = pf::CallSite:
 TEXTMODES_API bool dlRemoveCurrent(dlList& L, pf::CallSite where = pf::CallSite::current());
 TEXTMODES_API bool slReplaceCurrent(slList& L, const void* Item, pf::CallSite where = pf::CallSite::current());
 TEXTMODES_API bool dlReplaceCurrent(dlList& L, const void* Item, pf::CallSite where = pf::CallSite::current());
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

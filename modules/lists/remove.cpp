@@ -2,6 +2,8 @@
 #include <textmodes/modules/lists/lists.h>
 #include "private/nodes.h"
 
+namespace textmodes {
+
 namespace {
 
 // The current node, its item block and the nodes linked to it are checked
@@ -67,3 +69,5 @@ bool replaceCurrent(List& L, const void* Item, pf::CallSite where) {
 
 bool slReplaceCurrent(slList& L, const void* Item, pf::CallSite where) { return replaceCurrent(L, Item, where); }
 bool dlReplaceCurrent(dlList& L, const void* Item, pf::CallSite where) { return replaceCurrent(L, Item, where); }
+
+}  // namespace textmodes

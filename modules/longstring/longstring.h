@@ -25,6 +25,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- The record (record.cpp) ----
 
 // One heap block of capacity + 4 bytes: the two fields, then the characters.
@@ -211,3 +213,10 @@ TEXTMODES_API LongString lsUtf82LongStringF(std::string_view Utf8, std::size_t* 
                               pf::Here where = pf::Here::current());
 // A's text in UTF-8 (control codes as themselves); empty for null.
 TEXTMODES_API std::string lsLongString2Utf8(LongString A);
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

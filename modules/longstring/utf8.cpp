@@ -3,6 +3,8 @@
 #include <textmodes/platform/text/utf8.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 void lsUtf82LongString(std::string_view Utf8, LongString A, std::size_t* Replaced) {
     if (A == nullptr) {
         if (Replaced != nullptr) *Replaced = 0;
@@ -18,3 +20,5 @@ LongString lsUtf82LongStringF(std::string_view Utf8, std::size_t* Replaced, pf::
 }
 
 std::string lsLongString2Utf8(LongString A) { return A == nullptr ? std::string() : pf::toUtf8(A->view()); }
+
+}  // namespace textmodes

@@ -18,9 +18,11 @@
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/cp437.h>
+#include "private/charset.h"
 #include "private/console_state.h"
 #include "private/input.h"
 #include "private/surface.h"
+#include "private/terminfo.h"
 
 namespace pf {
 
@@ -35,6 +37,9 @@ namespace {
 
 constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
 constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+constexpr std::size_t kLineTextMax = 1024;   // of the last line's text kept for showing it again
+
+constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
 
 
 void writeAll(int fd, std::string_view bytes) {
@@ -57,7 +62,22 @@ void setLineOpen(bool open) {
     cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
 }
 
+// The bytes that give the key modes back (the keypad's, bracketed paste)
+// and those that enter them again.
+std::string keyModesOff() {
+    return internal::consoleTermStrings().keypadOff + std::string(con.pasteMode ? kPasteOff : "");
+}
+std::string keyModesOn() {
+    return internal::consoleTermStrings().keypadOn + std::string(con.pasteMode ? kPasteOn : "");
+}
+
 void restoreTerminal() {
+    if (con.keyModes >= 0) {
+        writeAll(con.out, keyModesOff());
+        cleanupForget(con.keyModes);
+        con.keyModes = -1;
+        con.pasteMode = false;
+    }
     if (con.raw) {
         tcsetattr(con.in, TCSANOW, &con.saved);
         con.raw = false;
@@ -83,6 +103,8 @@ void adopt(int fd, bool terminal) {
     con.source = terminal ? Source::Terminal : Source::Stream;
     if (terminal) con.in = con.out = fd;
     if (terminal) {
+        const internal::Charset& cs = internal::terminalCharset();
+        if (!cs.utf8) setKeySingleByteSet(cs.typed);
         con.freshLine = cleanupTerminalBytes(con.out, "", "");
         struct stat mine {}, one {};
         con.sharesHandle1 = ::fstat(fd, &mine) == 0 && ::fstat(1, &one) == 0 && S_ISCHR(mine.st_mode) &&
@@ -101,6 +123,7 @@ void open() {
 
 void enterRaw() {
     if (con.raw || con.source != Source::Terminal) return;
+    internal::requireStartUp("the console's raw mode (a key or line read on a terminal)");
     if (tcgetattr(con.in, &con.saved) != 0) return;
     termios t = con.saved;
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
@@ -109,6 +132,59 @@ void enterRaw() {
     t.c_cc[VTIME] = 0;
     con.modes = internal::enterTerminalModes(con.in, con.saved, t);  // the way back recorded first
     con.raw = con.modes >= 0;
+    // The keypad's transmit mode, where the terminal has one, so that its
+    // keys send what its terminfo entry says (st's Insert and Delete then
+    // send ESC [ 2 ~ and ESC [ 3 ~): the way back recorded first.
+    const std::string& on = internal::consoleTermStrings().keypadOn;
+    if (con.raw && con.keyModes < 0 && !on.empty()) {
+        internal::SignalsHeld held;
+        con.keyModes = cleanupTerminalBytes(con.out, keyModesOff(), keyModesOn());
+        writeAll(con.out, on);
+    }
+}
+
+// The last line as the terminal shows it, for showing it again after a
+// stop: its text since the last line end, Backspace taking one back.
+void noteLineText(std::string_view cp437) {
+    for (char ch : cp437) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n' || c == '\r') con.lineText.clear();
+        else if (c == '\b' && !con.lineText.empty()) con.lineText.pop_back();
+        else if (c >= 0x20 && c != 0x7F && con.lineText.size() < kLineTextMax) con.lineText += ch;
+    }
+}
+
+// Text for a terminal in the locale's character set.
+std::string forTerminal(std::string_view cp437) {
+    const internal::Charset& cs = internal::terminalCharset();
+    if (cs.utf8) return toUtf8(cp437);
+    std::string out;
+    bool lineDrawing = false;
+    internal::appendText(out, cs, cp437, false, lineDrawing);
+    internal::lineDrawingOff(out, cs, lineDrawing);
+    return out;
+}
+
+// The console's text: for its terminal in the locale's character set, and
+// UTF-8 where it is redirected.
+std::string encoded(std::string_view cp437) { return con.terminal ? forTerminal(cp437) : toUtf8(cp437); }
+
+// Continued after a stop while the terminal shows lines (not the screen):
+// the shell has written its own lines since, so the last line, a prompt and
+// what was typed after it, is written again on the line the cursor is on,
+// as a shell's line editor does.
+void showLineAgain() {
+    if (con.lineText.empty()) return;
+    std::string line = "\r";
+    line += encoded(con.lineText);
+    writeAll(con.out, line);
+}
+
+// Before a wait for input: the screen shown where the kit owns it (all of it
+// again after a stop), else, after a stop, the last line.
+void show() {
+    if (!internal::surfaceOwned() && cleanupContinued()) showLineAgain();
+    internal::surfaceShow();
 }
 
 enum class Waited { Bytes, TimedOut, Signal, End };
@@ -140,7 +216,7 @@ Waited waitForBytes(const Wait& w) {
             result = Waited::Signal;
             break;
         }
-        if (w.timeoutMs < 0 || w.signals) internal::surfaceShow();
+        if (w.timeoutMs < 0 || w.signals) show();
         pollfd p{con.in, POLLIN, 0};
         int r = ppoll(&p, 1, w.timeoutMs < 0 ? nullptr : &limit, &old);
         if (r == 0) result = Waited::TimedOut;
@@ -210,18 +286,20 @@ std::uint16_t atEnd() {
 }
 
 void beforeRead() {
+    internal::requireStartThread("a console read");
     open();
     enterRaw();
     internal::flushTextFiles();
-    internal::surfaceShow();
+    show();
 }
 
 // Drops the LF of a CR LF whose CR ended a line; false when it looked at
 // a byte, so the caller looks again.
 bool lineEndDone() {
     if (!con.afterCr || con.pending.empty()) return true;
-    if (con.pending.front() == '\n') con.pending.erase(0, 1);
-    con.afterCr = false;
+    char next = con.pending.front();
+    if (next == '\n' || (next == '\r' && con.afterPastedCr && con.pasting)) con.pending.erase(0, 1);
+    con.afterCr = con.afterPastedCr = false;
     return false;
 }
 
@@ -242,7 +320,14 @@ internal::InputGot nextInput(const internal::InputWait& w) {
             d = decodeKey({bytes, con.pending.size()}, false);
         }
         if (d.consumed) con.pending.erase(0, d.consumed);
-        if (d.status == KeyDecode::Status::Key) return {Kind::Key, d.code, {}};
+        if (d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd) {
+            con.pasting = d.status == KeyDecode::Status::PasteStart;
+            continue;
+        }
+        if (d.status == KeyDecode::Status::Key) {
+            con.keyPasted = con.pasting;
+            return {Kind::Key, d.code, {}};
+        }
         if (d.status == KeyDecode::Status::Mouse && w.mouse) return {Kind::Mouse, 0, d.mouse};
         if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
         bool limited = w.timeoutMs >= 0;
@@ -251,7 +336,7 @@ internal::InputGot nextInput(const internal::InputWait& w) {
         if (waited == Waited::TimedOut) return {Kind::None, 0, {}};
         if (waited == Waited::Signal) {
             if (w.signals) return {Kind::Signal, 0, {}};
-            internal::surfaceShow();   // a limited wait goes on after a stop or a resize, drawn again
+            show();   // a limited wait goes on after a stop or a resize, drawn again
             continue;
         }
         if (w.end) return {Kind::End, 0, {}};
@@ -269,6 +354,15 @@ std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
     return got.key;
 }
 
+void enterPasteMode() {
+    if (con.pasteMode || con.source != Source::Terminal || !con.raw) return;
+    internal::SignalsHeld held;   // the way back recorded first, then the mode entered
+    con.pasteMode = true;
+    if (con.keyModes < 0) con.keyModes = cleanupTerminalBytes(con.out, keyModesOff(), keyModesOn());
+    else cleanupSetTerminalBytes(con.keyModes, keyModesOff(), keyModesOn());
+    writeAll(con.out, kPasteOn);
+}
+
 [[noreturn]] void breakOff() {
     conWriteLn("^C");
     halt(130);
@@ -282,10 +376,15 @@ using console::beforeRead;
 
 // ---- Output ----
 
-void internal::consoleMarkLineStart() { setLineOpen(false); }
+void internal::consoleMarkLineStart() {
+    setLineOpen(false);
+    con.lineText.clear();
+}
 
 void internal::consoleNoteHandle1(bool atLineStart) {
-    if (con.terminal && con.sharesHandle1) setLineOpen(!atLineStart);
+    if (!con.terminal || !con.sharesHandle1) return;
+    setLineOpen(!atLineStart);
+    if (atLineStart) con.lineText.clear();
 }
 
 
@@ -296,7 +395,8 @@ void conWrite(std::string_view cp437) {
     }
     open();
     internal::flushTextFiles();  // what the program wrote before comes first
-    std::string bytes = toUtf8(cp437);
+    std::string bytes = encoded(cp437);
+    if (con.terminal) noteLineText(cp437);
     writeAll(con.out, bytes);
     if (con.out == 1) internal::noteHandle1Write(bytes);
     if (con.terminal && !bytes.empty()) setLineOpen(bytes.back() != '\n');
@@ -351,9 +451,11 @@ bool internal::consoleKeyWaiting() {
         if (!console::lineEndDone()) continue;
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
         KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
-        if (d.status != KeyDecode::Status::Ignored) return true;   // a key, a report, or the start of one
+        bool marker = d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd;
+        if (d.status != KeyDecode::Status::Ignored && !marker) return true;   // a key, a report, or the start of one
+        if (marker) con.pasting = d.status == KeyDecode::Status::PasteStart;
         if (d.consumed) {
-            con.pending.erase(0, d.consumed);   // no key: dropped as a read drops it
+            con.pending.erase(0, d.consumed);   // no key: dropped (or a paste's marker taken) as a read does
             continue;
         }
         Waited waited = readBytes(Wait{0}, true);
@@ -362,7 +464,10 @@ bool internal::consoleKeyWaiting() {
     }
 }
 
-void internal::consoleLineEnded(std::uint8_t c) { con.afterCr = c == 13; }
+void internal::consoleLineEnded(std::uint8_t c) {
+    con.afterCr = c == 13;
+    con.afterPastedCr = c == 13 && con.keyPasted;
+}
 
 bool internal::consoleCtrlCIsKey() { return con.ctrlCIsKey; }
 
@@ -374,6 +479,8 @@ void internal::consoleSetCtrlCIsKey(bool on) {
 }
 
 // ---- The device ----
+
+std::string internal::terminalText(std::string_view cp437) { return forTerminal(cp437); }
 
 int internal::consoleOutput() {
     open();
@@ -416,7 +523,7 @@ void conScriptKeys(std::string_view bytes) {
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
-    con.afterCr = false;
+    con.afterCr = con.afterPastedCr = con.pasting = false;
 }
 
 void conUseTerminal(int fd) {

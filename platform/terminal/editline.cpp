@@ -7,6 +7,7 @@
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include "private/console_state.h"
 #include "private/input.h"
 #include "private/surface.h"
 
@@ -121,6 +122,8 @@ EditEnd conEditLine(ShortString& text, const EditField& field) {
     const bool wasVisible = cursorVisible();
     normalCursor();
     EditEnd end = EditEnd::Enter;
+    console::beforeRead();
+    console::enterPasteMode();   // as in every line read: a paste is told from typing
     for (;;) {
         e.draw();
         bool atEnd = false;
@@ -130,7 +133,11 @@ EditEnd conEditLine(ShortString& text, const EditField& field) {
             break;
         }
         if (ev.kind == EventKind::Key) {
-            if ((ev.key & 0xFF) == 3 && !internal::consoleCtrlCIsKey()) {
+            const std::uint8_t c = ev.key & 0xFF;
+            // A pasted text is text: its line ends end the line, its other
+            // control codes and keys without a character are no commands.
+            if (console::con.keyPasted && c < 32 && c != 13 && c != 10) continue;
+            if (c == 3 && !internal::consoleCtrlCIsKey()) {
                 conWriteLn("^C");   // the classic line read's way out
                 halt(130);
             }

@@ -11,8 +11,11 @@
 // end) ends the line, Esc cancels it, Ctrl-C ends it
 // where the program made Ctrl-C a key (events.h) and breaks the program off
 // otherwise, as in every line read; Ctrl-D on an empty line and the end of
-// input end it too. Other keys are ignored. A paste is read as typed: its
-// characters go in one by one, and its first line end ends the line.
+// input end it too. Other keys are ignored. A paste (bracketed paste is on
+// from the first line read, as in every line read) is text: its characters
+// go in one by one, its first line end (CR CR, CR LF, a CR or a LF alone)
+// ends the line and the rest waits for the next read, and its other control
+// codes are neither commands nor kept.
 //
 // The field is drawn at every change: the part of the text that fits the
 // width, blanks after it, all in the field's attribute, the cursor in it;

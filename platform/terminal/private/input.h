@@ -47,7 +47,7 @@ Event nextEvent(int timeoutMs, bool end, bool& atEnd);
 bool consoleKeyWaiting();
 
 // A line read ended at this key (CR or LF): a LF right after a CR is part of
-// that line end, as in the classic line read.
+// that line end, as in the classic line read (and inside a paste a CR too).
 void consoleLineEnded(std::uint8_t c);
 
 // Whether the program made Ctrl-C a key (events.h).

@@ -1,4 +1,4 @@
-// The editing line on a real terminal (pty_terminal.h): a table of typed
+// The editing line on a real terminal (pty_child.h): a table of typed
 // keys and what they leave, the field's picture as it scrolls, the history,
 // the refresh while no key comes, and the ways the line ends.
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 #include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/screen.h>
-#include "unit/console/pty_terminal.h"
+#include "unit/console/pty_child.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
 
-using consoletest::modelUntil;
-using consoletest::Terminal;
+using console_test::modelUntil;
+using console_test::Terminal;
 
 // Key bytes as a terminal sends them.
 constexpr const char* kLeft = "\x1b[D";
@@ -122,7 +122,7 @@ const Case kCases[] = {
     {"the maximum length", "", "abcdefg\r", "abcde", EditEnd::Enter, 5},
     {"an initial text cut at the maximum", "abcdefg", "\r", "abc", EditEnd::Enter, 3},
     {"overwrite within the maximum", "abc", keys({kHome, kIns, "XYZW\r"}), "XYZ", EditEnd::Enter, 3},
-    {"code page 437 characters typed in UTF-8", "", "caf\xC3\xA9 \xE2\x82\xAC\r", "caf\x82 ", EditEnd::Enter},
+    {"code page 437 characters typed in UTF-8; one it lacks is ?", "", "caf\xC3\xA9 \xE2\x82\xAC\r", "caf\x82 ?", EditEnd::Enter},
     {"esc gives the text back", "keep", "xyz\x1b", "keep", EditEnd::Esc},
     {"ctrl-c", "half", " typed\x03", "half typed", EditEnd::CtrlC},
     {"ctrl-d on an empty line", "", "\x04", "", EditEnd::EndOfInput},
@@ -189,6 +189,33 @@ TEST(EditLine, OneLineEndOfCrLfEndsOneLineAndTheNextLineGoesOnAfterIt) {
     ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
     ::close(pipeFds[0]);
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "[ab][cd][]");
+}
+
+TEST(EditLine, APasteIsTextItsLineEndsEndOneLineEachAndItsControlCodesAreNoCommands) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    Terminal t(80, 25, "xterm-256color", [&] {
+        ::close(pipeFds[0]);
+        pf::conCtrlCKey(true);
+        std::string out;
+        for (int i = 0; i < 3; ++i) {
+            ShortString text;
+            pf::EditEnd e = pf::conEditLine(text, pf::EditField{});
+            out += std::string("[") + endName(e) + " " + text.str() + "]";
+        }
+        if (::write(pipeFds[1], out.data(), out.size()) < 0) pf::halt(2);
+    });
+    ::close(pipeFds[1]);
+    ASSERT_TRUE(t.readUntil("\x1b[?2004h")) << "bracketed paste on while the line is edited";
+    // A terminal turns a pasted LF into CR: CR CR is one line end inside a paste.
+    // Ctrl-U, Esc and Ctrl-C pasted are text's control codes: no commands.
+    t.send("\x1b[200~one\r\rtw\x15o\x03\r\x1b[201~");
+    t.send("x\x15y\r");   // typed: Ctrl-U is a command again
+    EXPECT_EQ(t.exitCode(), 0);
+    char buf[128];
+    ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    ::close(pipeFds[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "[Enter one][Enter two][Enter y]");
 }
 
 TEST(EditLine, CtrlCBreaksTheProgramOffUnlessTheProgramMadeItAKey) {

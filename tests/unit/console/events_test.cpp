@@ -1,4 +1,4 @@
-// The event reads on a real terminal (pty_terminal.h): keys with a time
+// The event reads on a real terminal (pty_child.h): keys with a time
 // limit, the key-pressed test, resize and mouse events, the screen that
 // follows the terminal's size, and Ctrl-C as a key.
 #include <gtest/gtest.h>
@@ -15,22 +15,16 @@
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/numtext.h>
-#include "unit/console/pty_terminal.h"
+#include "unit/console/pty_child.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
 
-using consoletest::modelUntil;
-using consoletest::say;
-using consoletest::Terminal;
+using console_test::modelUntil;
+using console_test::Terminal;
 using Clock = std::chrono::steady_clock;
 
-// The start-up a program makes, for the signal handlers (SIGWINCH among them).
-void startUp() {
-    static char name[] = "events_test";
-    static char* argv[] = {name, nullptr};
-    pf::startUp(1, argv);
-}
+void say(std::string_view text) { pf::conWriteLn(ShortString("[") + ShortString(text) + "]"); }
 
 std::string hex(std::uint16_t k) { return pf::hexStr(k, 4).str(); }
 
@@ -136,7 +130,6 @@ std::string describe(const pf::Event& e) {
 
 TEST(Events, AnEventReadTellsResizesOnceEachAndKeysAndMouseReportsAndNoneAfterItsLimit) {
     Terminal t(80, 25, "xterm-256color", [] {
-        startUp();
         say(describe(pf::conReadEventFor(0)));
         for (int i = 0; i < 4; ++i) say(describe(pf::conReadEventFor(-1)));
         pf::clrScr();            // the kit owns the screen: mouse reports can be had
@@ -165,7 +158,6 @@ TEST(Events, AnEventReadTellsResizesOnceEachAndKeysAndMouseReportsAndNoneAfterIt
 
 TEST(Events, AResizeDuringATimedKeyReadDrawsTheScreenAgainAndTheWaitGoesOn) {
     Terminal t(40, 10, "xterm-256color", [] {
-        startUp();
         pf::writeAt("corner", 10, 35, 0x1E);
         std::uint16_t k = pf::conReadKeyFor(20000);
         pf::halt(k == 0x1E61 ? 0 : 1);
@@ -196,7 +188,6 @@ vt::Model pictureAfter(Terminal& t, std::size_t mark, int columns, int rows,
 
 TEST(Events, AFollowingScreenTakesEachNewSizeKeepsItsCellsClipsWindowsAndBlanksNewCellsInTheWindowsAttribute) {
     Terminal t(40, 12, "xterm-256color", [] {
-        startUp();
         pf::screenFollows(true);
         pf::WindowRec* w = pf::MakeWindow(21, 3, 40, 12, true, true, false, 0x1F, 0x1E, 0x1E, " Box ");
         if (!pf::DisplayWindow(w)) pf::halt(3);
@@ -321,7 +312,6 @@ TEST(Events, OnRedirectedInputATimedReadKeepsItsLimitAndTheEndOfInputIsCtrlBreak
 
 TEST(Events, ASignalThatEndsTheProgramEndsATimedWaitAsItEndsAnyReadAndGivesTheTerminalBack) {
     Terminal t(80, 25, "xterm-256color", [] {
-        startUp();
         pf::writeAt("drawn", 1, 1, 0x1E);
         pf::conReadKeyFor(30000);
         pf::halt(1);

@@ -4,17 +4,7 @@
 // run exactly as they do for a user. The test types into the master end and
 // reads back what the terminal receives.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <textmodes/modules/colorpanel/colorpanel.h>
@@ -22,14 +12,15 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/numtext.h>
-#include "unit/console/pty_terminal.h"
+#include "unit/console/pty_child.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
 
-using consoletest::Terminal;
-using consoletest::modelUntil;
-using consoletest::say;
+using console_test::Terminal;
+using console_test::modelUntil;
+
+void say(std::string_view text) { pf::conWriteLn(ShortString("[") + ShortString(text) + "]"); }
 
 TEST(Console, TheLineEditorEchoesTakesBackspaceAndEndsALineOnceAtCrLf) {
     Terminal t(80, 25, "xterm-256color", [] {
@@ -46,9 +37,10 @@ TEST(Console, TheLineEditorEchoesTakesBackspaceAndEndsALineOnceAtCrLf) {
     t.send("\x04");   // Ctrl-D on an empty line: the end
     EXPECT_EQ(t.exitCode(), 0);
     EXPECT_EQ(t.output,
-              "Say \xC2\xBB ab\b \bc\r\r\n[ac]\r\nSay \xC2\xBB 12\r\r\n[12]\r\nSay \xC2\xBB 3\r\r\n[3]\r\n"
-              "Say \xC2\xBB \r\r\n[]\r\nSay \xC2\xBB \r\n")
-        << "one empty line for the CR LF alone; the last open line ended at exit";
+              "Say \xC2\xBB \x1b[?1h\x1b=\x1b[?2004hab\b \bc\r\r\n[ac]\r\nSay \xC2\xBB 12\r\r\n[12]\r\n"
+              "Say \xC2\xBB 3\r\r\n[3]\r\nSay \xC2\xBB \r\r\n[]\r\nSay \xC2\xBB \x1b[?1l\x1b>\x1b[?2004l\r\n")
+        << "the keypad's transmit mode with raw mode, bracketed paste from the first line read on, both given back; "
+           "one empty line for the CR LF alone; the last open line ended at exit";
 }
 
 TEST(Console, CtrlCInALineBreaksTheProgramOffAndGivesTheModesBack) {

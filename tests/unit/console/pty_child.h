@@ -1,8 +1,5 @@
-// A console on a real terminal for the tests: a pseudo-terminal made by the
-// test, whose slave end the console takes as its terminal in a child
-// process, so that raw mode, the decoder, the line editors, the event reads
-// and the renderer run exactly as they do for a user. The test types into
-// the master end and reads back what the terminal receives.
+// A child process whose console is a pseudo-terminal made by the test: the
+// test types into the master end and reads back what the terminal receives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -24,14 +22,15 @@
 #include <textmodes/platform/terminal/console.h>
 #include "unit/screen/vt_model.h"
 
-namespace consoletest {
+namespace console_test {
 
 using Clock = std::chrono::steady_clock;
 
 class Terminal {
 public:
     // Runs `body` in a child whose console is a new pseudo-terminal of the given size.
-    Terminal(int columns, int rows, const char* term, const std::function<void()>& body) {
+    // LC_ALL is `locale` in the child from the start (C.UTF-8 without one).
+    Terminal(int columns, int rows, const char* term, const std::function<void()>& body, const char* locale = nullptr) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(columns);
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -40,11 +39,19 @@ public:
             ADD_FAILURE() << "no pseudo-terminal";
             return;
         }
+        std::fflush(nullptr);  // the child's exit must not write the parent's buffered output again
         pid_ = fork();
         if (pid_ == 0) {
+            ::setpgid(0, 0);   // a job of its own, which a stop stops (an orphaned one it would not)
             ::close(master_);
             ::setenv("TERM", term, 1);
+            ::setenv("LC_ALL", locale != nullptr ? locale : "C.UTF-8", 1);   // the suite's locale, whatever the caller's
             pf::conUseTerminal(slave);
+            // As a program starts: the run time's handlers, and the terminal
+            // given back on every way out.
+            static char name[] = "test_console";
+            static char* argv[] = {name, nullptr};
+            pf::startUp(1, argv);
             body();
             pf::halt(0);
         }
@@ -56,22 +63,6 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
         if (master_ >= 0) ::close(master_);
-    }
-
-    // The terminal takes a new size, and the program hears of it (SIGWINCH)
-    // as it would from its terminal.
-    void resize(int columns, int rows) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(columns);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &ws), 0);
-        ::kill(pid_, SIGWINCH);
-    }
-    pid_t pid() const { return pid_; }
-    // The master end closed: the program reads the end of its input.
-    void hangUp() {
-        ::close(master_);
-        master_ = -1;
     }
 
     void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
@@ -115,6 +106,45 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    pid_t pid() const { return pid_; }
+
+    // The terminal takes a new size, and the program hears of it (SIGWINCH)
+    // as it would from its terminal.
+    void resize(int columns, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &ws), 0);
+        ::kill(pid_, SIGWINCH);
+    }
+
+    // The master end closed: the terminal hangs up.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
+
+    // The child's state letter (R, S, T for stopped) from /proc.
+    char state() const {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+        if (f == nullptr) return '?';
+        char buf[512] = {};
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string stat(buf, n);
+        std::size_t paren = stat.rfind(')');
+        return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+    }
+    // Until the child's state is `letter` (reading what comes meanwhile); false after 10 s.
+    bool waitState(char letter) {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (state() != letter) {
+            if (Clock::now() > deadline) return false;
+            readSome(10);
+        }
+        return true;
+    }
+
     std::string output;
 
 private:
@@ -139,8 +169,6 @@ private:
     bool ended_ = false;
 };
 
-inline void say(std::string_view text) { pf::conWriteLn(ShortString("[") + ShortString(text) + "]"); }
-
 // Reads the terminal's output into a model until `done` holds for it.
 inline bool modelUntil(Terminal& t, vt::Model& m, const std::function<bool(const vt::Model&)>& done) {
     std::size_t fed = 0;
@@ -151,4 +179,4 @@ inline bool modelUntil(Terminal& t, vt::Model& m, const std::function<bool(const
     });
 }
 
-}  // namespace consoletest
+}  // namespace console_test
