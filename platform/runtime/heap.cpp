@@ -1,11 +1,13 @@
 #include <textmodes/platform/runtime/heap.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
-#include <map>
-#include <unordered_map>
+#include <cstring>
 
 #include <textmodes/platform/runtime/runtime.h>
 
@@ -19,30 +21,384 @@ static_assert(kHeapSizeSetting >= 65536, "TEXTMODES_HEAP_SIZE must be at least 6
 static_assert(kHeapSizeSetting <= 2147483647,
               "TEXTMODES_HEAP_SIZE must be at most 2147483647 (2 GiB - 1): the free-memory figures are signed 32-bit");
 
+// Under AddressSanitizer every block is a block of the system allocator of its
+// own, so that the sanitizer sees each one: a block never released, a block
+// used after its release.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEXTMODES_HEAP_BLOCKS_OWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEXTMODES_HEAP_BLOCKS_OWN 1
+#endif
+#endif
+
+// How the heap works.
+//
+// The notional heap is a row of 8-byte granules. Two bit maps cover it: the
+// granules in use, and the first granule of every block. Over the map of
+// granules in use stands a tree of summaries: a leaf for each 64 granules
+// (one word of the map), and each node above it for the two below. A summary
+// holds the free granules at the start of its span, at its end, and the
+// longest free run inside it, so that the lowest run of k free granules is
+// found from the top in one walk down, and the largest free block is read at
+// the top. Every allocation and release changes one run of the bit map and
+// the summaries above it: time logarithmic in the heap's size, whatever the
+// number of blocks or free fragments.
+//
+// The tree only reaches as high as the highest granule ever used needs: all
+// above is free and needs no summary. Summaries are kept as what is missing
+// from their span (span minus free), so that memory never written, which the
+// system gives as zeros, reads as all free: the maps and the tree are
+// reserved once, as large as the heap's size asks, and cost memory only where
+// blocks have been.
+//
+// The blocks themselves are carved from one reserved range: the block at
+// granule g lies at 16 g bytes from its start, so that every block is aligned
+// for any type (16 bytes, as the system allocator gives) and blocks never
+// overlap. Pages never written cost nothing. Where the range cannot be
+// reserved, and in the builds with AddressSanitizer, each block is a block of
+// the system allocator instead, found again through a table.
+
 namespace pf {
 namespace {
 
 constexpr std::uint32_t kGranule = 8;
 constexpr std::uint32_t kBuiltSize = static_cast<std::uint32_t>(kHeapSizeSetting);
 static_assert(kBuiltSize >= kHeapSizeMin && kBuiltSize <= kHeapSizeMax);
+constexpr int kLeafShift = 6;  // 64 granules to a leaf, one word of the bit maps
+constexpr int kMaxLevels = 24;  // enough for 2^28 granules
+
+// A summary as stored: what its span lacks of being free at its start, at
+// its end and in its longest run. Zero is a span all free.
+struct Missing {
+    std::uint32_t start, end, longest;
+};
+
+// A summary as read: free granules at the start, at the end, the longest free
+// run, and the span's length (clipped at the heap's end).
+struct Runs {
+    std::uint32_t start, end, longest, span;
+};
+
+void* reserve(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+// The bit maps and the tree of the notional heap.
+struct Space {
+    std::uint32_t granules = 0;  // whole granules of the heap
+    std::uint64_t* used = nullptr;
+    std::uint64_t* starts = nullptr;
+    Missing* level[kMaxLevels] = {};
+    int levels = 0;  // levels of the full tree
+    int top = 0;     // the level of the node that summarises every granule ever used
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+
+    std::uint32_t spanOf(int h, std::uint32_t j) const {
+        std::uint64_t from = std::uint64_t{j} << (kLeafShift + h);
+        if (from >= granules) return 0;
+        std::uint64_t to = std::min<std::uint64_t>(from + (std::uint64_t{64} << h), granules);
+        return static_cast<std::uint32_t>(to - from);
+    }
+
+    Runs read(int h, std::uint32_t j) const {
+        Missing m = level[h][j];
+        std::uint32_t n = spanOf(h, j);
+        return {n - m.start, n - m.end, n - m.longest, n};
+    }
+
+    bool write(int h, std::uint32_t j, Runs r) {
+        Missing m{r.span - r.start, r.span - r.end, r.span - r.longest};
+        Missing& at = level[h][j];
+        if (at.start == m.start && at.end == m.end && at.longest == m.longest) return false;
+        at = m;
+        return true;
+    }
+
+    static Runs join(Runs a, Runs b) {
+        return {a.start == a.span ? a.span + b.start : a.start, b.end == b.span ? b.span + a.end : b.end,
+                std::max({a.longest, b.longest, a.end + b.start}), a.span + b.span};
+    }
+
+    Runs joined(int h, std::uint32_t j) const { return join(read(h - 1, 2 * j), read(h - 1, 2 * j + 1)); }
+
+    // The free granules of leaf j, one bit each.
+    std::uint64_t freeBits(std::uint32_t j) const {
+        std::uint32_t n = spanOf(0, j);
+        std::uint64_t valid = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        return ~used[j] & valid;
+    }
+
+    Runs leaf(std::uint32_t j) const {
+        std::uint32_t n = spanOf(0, j);
+        std::uint64_t f = freeBits(j);
+        Runs r{static_cast<std::uint32_t>(std::countr_one(f)), 0, 0, n};
+        if (n) r.end = static_cast<std::uint32_t>(std::countl_one(f << (64 - n)));
+        for (std::uint64_t x = f; x != 0;) {
+            x >>= std::countr_zero(x);
+            int run = std::countr_one(x);
+            r.longest = std::max(r.longest, static_cast<std::uint32_t>(run));
+            if (run == 64) break;
+            x >>= run;
+        }
+        return r;
+    }
+
+    bool setUp(std::uint32_t g) {
+        granules = g;
+        std::size_t words = (std::size_t{g} + 63) / 64;
+        levels = 1;
+        while ((std::uint64_t{64} << (levels - 1)) < g) ++levels;
+        std::size_t total = 2 * words * sizeof(std::uint64_t);
+        std::size_t counts[kMaxLevels];
+        for (int h = 0; h < levels; ++h) {
+            counts[h] = ((words + (std::size_t{1} << h) - 1) >> h) + 1;  // one more: a right child past the end
+            total += counts[h] * sizeof(Missing);
+        }
+        memory = reserve(total);
+        if (memory == nullptr) return false;
+        bytes = total;
+        auto* at = static_cast<unsigned char*>(memory);
+        used = reinterpret_cast<std::uint64_t*>(at);
+        starts = used + words;
+        at += 2 * words * sizeof(std::uint64_t);
+        for (int h = 0; h < levels; ++h) {
+            level[h] = reinterpret_cast<Missing*>(at);
+            at += counts[h] * sizeof(Missing);
+        }
+        top = 0;
+        return true;
+    }
+
+    void tearDown() {
+        if (memory) ::munmap(memory, bytes);
+        *this = Space{};
+    }
+
+    std::uint32_t covered() const { return spanOf(top, 0); }
+
+    // The lowest granule of a free run of k, or -1.
+    std::int64_t lowestFit(std::uint32_t k) const {
+        Runs t = read(top, 0);
+        if (t.longest < k) {
+            std::uint32_t tail = t.end + (granules - t.span);  // the free run reaching the heap's end
+            return tail >= k ? std::int64_t{t.span - t.end} : -1;
+        }
+        int h = top;
+        std::uint32_t j = 0;
+        for (; h > 0; --h) {
+            Runs a = read(h - 1, 2 * j);
+            if (a.longest >= k) {
+                j = 2 * j;
+            } else if (a.end + read(h - 1, 2 * j + 1).start >= k) {
+                return (std::int64_t{2 * j} << (kLeafShift + h - 1)) + a.span - a.end;
+            } else {
+                j = 2 * j + 1;
+            }
+        }
+        // In one word: bit i of y tells that granules i to i + n - 1 are free.
+        std::uint64_t y = freeBits(j);
+        for (std::uint32_t n = 1; n < k;) {
+            std::uint32_t step = std::min(n, k - n);
+            y &= y >> step;
+            n += step;
+        }
+        return (std::int64_t{j} << kLeafShift) + std::countr_zero(y);
+    }
+
+    // The summaries above granules a to b - 1, from the leaves up, as far as
+    // anything changes.
+    void refresh(std::uint32_t a, std::uint32_t b) {
+        std::uint32_t lo = a >> kLeafShift, hi = (b - 1) >> kLeafShift;
+        bool changed = false;
+        for (std::uint32_t j = lo; j <= hi; ++j) changed |= write(0, j, leaf(j));
+        for (int h = 1; h <= top && changed; ++h) {
+            lo >>= 1, hi >>= 1;
+            changed = false;
+            for (std::uint32_t j = lo; j <= hi; ++j) changed |= write(h, j, joined(h, j));
+        }
+    }
+
+    static void mark(std::uint64_t* bits, std::uint32_t a, std::uint32_t b, bool on) {
+        while (a < b) {
+            std::uint32_t w = a >> 6, from = a & 63, to = std::min<std::uint32_t>(64, from + (b - a));
+            std::uint64_t m = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) & ~((std::uint64_t{1} << from) - 1);
+            bits[w] = on ? bits[w] | m : bits[w] & ~m;
+            a += to - from;
+        }
+    }
+
+    bool isStart(std::uint32_t g) const { return g < granules && (starts[g >> 6] >> (g & 63) & 1) != 0; }
+
+    // The granules of the block starting at g: up to the next block's start,
+    // a free granule or the heap's end.
+    std::uint32_t lengthAt(std::uint32_t g) const {
+        std::uint32_t q = g + 1;
+        while (q < granules) {
+            std::uint32_t w = q >> 6;
+            std::uint64_t edge = (starts[w] | ~used[w]) >> (q & 63);
+            if (edge) {
+                q += static_cast<std::uint32_t>(std::countr_zero(edge));
+                break;
+            }
+            q = (w + 1) << 6;
+        }
+        return std::min(q, granules) - g;
+    }
+
+    void take(std::uint32_t g, std::uint32_t k) {
+        while (covered() < g + k) {  // the first use of granules above all used so far
+            ++top;
+            write(top, 0, joined(top, 0));
+        }
+        mark(used, g, g + k, true);
+        mark(starts, g, g + 1, true);
+        refresh(g, g + k);
+    }
+
+    void give(std::uint32_t g, std::uint32_t k) {
+        mark(used, g, g + k, false);
+        mark(starts, g, g + 1, false);
+        refresh(g, g + k);
+    }
+
+    // The largest free run in bytes; `tail` bytes past the last whole granule
+    // belong to the run that reaches the heap's end.
+    std::uint32_t largest(std::uint32_t tail) const {
+        Runs t = read(top, 0);
+        std::uint32_t last = t.end + (granules - t.span);
+        return std::max(t.longest * kGranule, last * kGranule + tail);
+    }
+};
+
+// Where each block of the system allocator stands in the notional heap, by its
+// address. The addresses are kept disguised, so that a leak checker does not
+// take the table for a reference to the blocks.
+struct Table {
+    struct Entry {
+        std::uintptr_t key;  // 0: empty
+        std::uint32_t granule;
+    };
+    Entry* slots = nullptr;
+    std::size_t mask = 0;  // capacity - 1
+    std::size_t count = 0;
+
+    static constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0} ^ 0x5a5a5a5a;
+    static std::uintptr_t keyOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p) ^ kDisguise; }
+    std::size_t home(std::uintptr_t key) const {
+        return static_cast<std::size_t>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    }
+
+    Entry* find(const void* p) const {
+        if (slots == nullptr) return nullptr;
+        std::uintptr_t key = keyOf(p);
+        for (std::size_t i = home(key);; i = (i + 1) & mask) {
+            if (slots[i].key == key) return &slots[i];
+            if (slots[i].key == 0) return nullptr;
+        }
+    }
+
+    void place(std::uintptr_t key, std::uint32_t granule) {
+        std::size_t i = home(key);
+        while (slots[i].key != 0) i = (i + 1) & mask;
+        slots[i] = {key, granule};
+    }
+
+    // Room for one more; false when the system allocator has none.
+    bool reserveOne() {
+        if (slots != nullptr && 2 * (count + 1) <= mask + 1) return true;
+        std::size_t capacity = slots == nullptr ? 1024 : 2 * (mask + 1);
+        auto* fresh = static_cast<Entry*>(std::calloc(capacity, sizeof(Entry)));
+        if (fresh == nullptr) return false;
+        Entry* old = slots;
+        std::size_t oldCapacity = slots == nullptr ? 0 : mask + 1;
+        slots = fresh;
+        mask = capacity - 1;
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].key != 0) place(old[i].key, old[i].granule);
+        std::free(old);
+        return true;
+    }
+
+    void add(const void* p, std::uint32_t granule) {
+        place(keyOf(p), granule);
+        ++count;
+    }
+
+    // Removes an entry, moving back the entries after it that belong before the gap.
+    void remove(Entry* e) {
+        std::size_t gap = static_cast<std::size_t>(e - slots);
+        for (std::size_t i = (gap + 1) & mask; slots[i].key != 0; i = (i + 1) & mask) {
+            std::size_t h = home(slots[i].key);
+            if (((i - h) & mask) >= ((i - gap) & mask)) {
+                slots[gap] = slots[i];
+                gap = i;
+            }
+        }
+        slots[gap].key = 0;
+        --count;
+    }
+};
+
+enum class Carrier : unsigned char { None, Region, OwnBlocks };
 
 struct Heap {
     std::uint32_t size = kBuiltSize;
     bool allocated = false;  // whether a block was given out yet: the size is fixed from then on
-    std::map<std::uint32_t, std::uint32_t> free{{0, kBuiltSize}};  // offset -> size
-    std::unordered_map<void*, std::pair<std::uint32_t, std::uint32_t>> used;  // block -> (offset, size)
+    bool failed = false;     // the bookkeeping could not be reserved: no block can be had
+    Carrier carrier = Carrier::None;
+    Space space;
+    unsigned char* region = nullptr;
+    std::size_t regionBytes = 0;
+    Table table;
     long failAfter = -1;
     std::uint32_t withheld = 0;  // test cap: bytes that no request may use
     std::uint32_t inUse = 0;
 };
 
 Heap& heap() {
-    static Heap h;  // built on first use, so any start-up order works
+    static Heap h;  // built on first use, so any start-up order works; never taken down
     return h;
 }
 
 std::uint32_t granules(std::uint32_t size) {
     return (size + kGranule - 1) / kGranule * kGranule;
+}
+
+// The bookkeeping and the range of blocks, reserved at the first request.
+bool ready(Heap& h) {
+    if (h.carrier != Carrier::None) return true;
+    if (h.failed) return false;
+    if (!h.space.setUp(h.size / kGranule)) {
+        h.failed = true;
+        return false;
+    }
+    h.carrier = Carrier::OwnBlocks;
+#ifndef TEXTMODES_HEAP_BLOCKS_OWN
+    h.regionBytes = std::size_t{h.space.granules} * 2 * kGranule;
+    h.region = static_cast<unsigned char*>(reserve(h.regionBytes));
+    if (h.region != nullptr) h.carrier = Carrier::Region;
+#endif
+    return true;
+}
+
+// The granule of the block that starts at `block`, or -1 when the heap does
+// not hold such a block.
+std::int64_t granuleOf(const Heap& h, const void* block) {
+    if (block == nullptr) return -1;
+    if (h.carrier == Carrier::Region) {
+        auto at = reinterpret_cast<std::uintptr_t>(block), base = reinterpret_cast<std::uintptr_t>(h.region);
+        if (at < base || at - base >= h.regionBytes || (at - base) % (2 * kGranule) != 0) return -1;
+        auto g = static_cast<std::uint32_t>((at - base) / (2 * kGranule));
+        return h.space.isStart(g) ? std::int64_t{g} : -1;
+    }
+    if (h.carrier == Carrier::OwnBlocks) {
+        const Table::Entry* e = h.table.find(block);
+        return e ? std::int64_t{e->granule} : -1;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -62,8 +418,14 @@ void heapSetSize(std::int64_t bytes) {
                       "pf::heapSetSize(%" PRId64 ") refused: blocks were already allocated; call it before pf::startUp",
                       bytes);
     else {
+        // Nothing was given yet: whatever was reserved for the old size goes.
+        h.space.tearDown();
+        if (h.region) ::munmap(h.region, h.regionBytes);
+        h.region = nullptr;
+        h.regionBytes = 0;
+        h.carrier = Carrier::None;
+        h.failed = false;
         h.size = static_cast<std::uint32_t>(bytes);
-        h.free = {{0, h.size}};
         return;
     }
     misuseError(line);
@@ -75,49 +437,47 @@ void* heapAlloc(std::uint32_t size) {
     if (h.failAfter == 0) return nullptr;
     std::uint32_t need = granules(size == 0 ? 1 : size);
     if (h.inUse + need + h.withheld > h.size) return nullptr;
-    for (auto it = h.free.begin(); it != h.free.end(); ++it) {
-        if (it->second < need) continue;
-        void* block = std::malloc(need);
+    if (!ready(h)) return nullptr;
+    std::uint32_t k = need / kGranule;
+    std::int64_t at = h.space.lowestFit(k);
+    if (at < 0) return nullptr;
+    auto g = static_cast<std::uint32_t>(at);
+    void* block;
+    if (h.carrier == Carrier::Region) {
+        block = h.region + std::size_t{g} * 2 * kGranule;
+    } else {
+        if (!h.table.reserveOne()) return nullptr;
+        block = std::malloc(need);
         if (block == nullptr) return nullptr;
-        std::uint32_t offset = it->first;
-        std::uint32_t rest = it->second - need;
-        h.free.erase(it);
-        if (rest) h.free.emplace(offset + need, rest);
-        h.used.emplace(block, std::make_pair(offset, need));
-        h.inUse += need;
-        h.allocated = true;
-        if (h.failAfter > 0) --h.failAfter;
-        return block;
+        h.table.add(block, g);
     }
-    return nullptr;
+    h.space.take(g, k);
+    h.inUse += need;
+    h.allocated = true;
+    if (h.failAfter > 0) --h.failAfter;
+    return block;
 }
 
 void heapFreeRaw(void* block, pf::CallSite where) {
     if (block == nullptr) return;
     Heap& h = heap();
-    auto u = h.used.find(block);
-    if (u == h.used.end()) runError(204, where);  // never given, or given back already
-    auto [offset, size] = u->second;
-    h.used.erase(u);
-    h.inUse -= size;
-    std::free(block);
-    auto next = h.free.lower_bound(offset);
-    if (next != h.free.end() && offset + size == next->first) {
-        size += next->second;
-        next = h.free.erase(next);
+    std::int64_t at = granuleOf(h, block);
+    if (at < 0) runError(204, where);  // never given, or given back already
+    auto g = static_cast<std::uint32_t>(at);
+    std::uint32_t k = h.space.lengthAt(g);
+    if (h.carrier == Carrier::OwnBlocks) {
+        h.table.remove(h.table.find(block));
+        std::free(block);
     }
-    if (next != h.free.begin()) {
-        auto prev = std::prev(next);
-        if (prev->first + prev->second == offset) {
-            prev->second += size;
-            return;
-        }
-    }
-    h.free.emplace(offset, size);
+    h.space.give(g, k);
+    h.inUse -= k * kGranule;
 }
 
-bool heapHolds(const void* block) {
-    return block != nullptr && heap().used.count(const_cast<void*>(block)) != 0;
+bool heapHolds(const void* block) { return granuleOf(heap(), block) >= 0; }
+
+std::int64_t heapOffset(const void* block) {
+    std::int64_t g = granuleOf(heap(), block);
+    return g < 0 ? -1 : g * kGranule;
 }
 
 std::uint32_t heapMemAvail() {
@@ -127,8 +487,8 @@ std::uint32_t heapMemAvail() {
 }
 
 std::uint32_t heapMaxAvail() {
-    std::uint32_t best = 0;
-    for (auto& [offset, size] : heap().free) best = std::max(best, size);
+    const Heap& h = heap();
+    std::uint32_t best = h.carrier == Carrier::None ? h.size : h.space.largest(h.size % kGranule);
     return std::min(best, heapMemAvail());
 }
 

@@ -53,6 +53,10 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
 // back before it reads its links.
 bool heapHolds(const void* block);
 
+// Where a block the heap holds begins in the notional heap, in bytes from its
+// start; -1 for anything else. For tests that follow the placement.
+std::int64_t heapOffset(const void* block);
+
 std::uint32_t heapMemAvail();  // total free bytes
 std::uint32_t heapMaxAvail();  // largest free block
 
