@@ -66,7 +66,12 @@ constexpr std::uint32_t kGranule = 8;
 constexpr std::uint32_t kBuiltSize = static_cast<std::uint32_t>(kHeapSizeSetting);
 static_assert(kBuiltSize >= kHeapSizeMin && kBuiltSize <= kHeapSizeMax);
 constexpr int kLeafShift = 6;  // 64 granules to a leaf, one word of the bit maps
-constexpr int kMaxLevels = 24;  // enough for 2^28 granules
+constexpr int kFanShift = 3;   // 8 nodes under each node
+constexpr std::uint32_t kFan = 1u << kFanShift;
+constexpr int kMaxLevels = 10;  // enough for 2^28 granules
+
+// The first granule of node j of level h.
+constexpr std::uint64_t firstGranule(int h, std::uint32_t j) { return std::uint64_t{j} << (kLeafShift + kFanShift * h); }
 
 // A summary as stored: what its span lacks of being free at its start, at
 // its end and in its longest run. Zero is a span all free.
@@ -96,11 +101,13 @@ struct Space {
     void* memory = nullptr;
     std::size_t bytes = 0;
 
+    // Every node of a level spans 64 << 3h granules, but for the last, which
+    // the heap's end cuts, and those past it, which span none.
+    std::uint32_t lastNode[kMaxLevels] = {}, lastSpan[kMaxLevels] = {};
+
     std::uint32_t spanOf(int h, std::uint32_t j) const {
-        std::uint64_t from = std::uint64_t{j} << (kLeafShift + h);
-        if (from >= granules) return 0;
-        std::uint64_t to = std::min<std::uint64_t>(from + (std::uint64_t{64} << h), granules);
-        return static_cast<std::uint32_t>(to - from);
+        if (j < lastNode[h]) return std::uint32_t{64} << (kFanShift * h);
+        return j == lastNode[h] ? lastSpan[h] : 0;
     }
 
     Runs read(int h, std::uint32_t j) const {
@@ -112,17 +119,23 @@ struct Space {
     bool write(int h, std::uint32_t j, Runs r) {
         Missing m{r.span - r.start, r.span - r.end, r.span - r.longest};
         Missing& at = level[h][j];
-        if (at.start == m.start && at.end == m.end && at.longest == m.longest) return false;
+        bool changed = ((at.start ^ m.start) | (at.end ^ m.end) | (at.longest ^ m.longest)) != 0;
         at = m;
-        return true;
+        return changed;
     }
 
-    static Runs join(Runs a, Runs b) {
-        return {a.start == a.span ? a.span + b.start : a.start, b.end == b.span ? b.span + a.end : b.end,
-                std::max({a.longest, b.longest, a.end + b.start}), a.span + b.span};
+    // Node j of level h from the nodes under it.
+    Runs joined(int h, std::uint32_t j) const {
+        Runs r = read(h - 1, kFan * j);
+        for (std::uint32_t i = 1; i < kFan; ++i) {
+            Runs b = read(h - 1, kFan * j + i);
+            r.longest = std::max({r.longest, b.longest, r.end + b.start});
+            if (r.start == r.span) r.start += b.start;
+            r.end = b.end == b.span ? b.span + r.end : b.end;
+            r.span += b.span;
+        }
+        return r;
     }
-
-    Runs joined(int h, std::uint32_t j) const { return join(read(h - 1, 2 * j), read(h - 1, 2 * j + 1)); }
 
     // The free granules of leaf j, one bit each.
     std::uint64_t freeBits(std::uint32_t j) const {
@@ -150,12 +163,15 @@ struct Space {
         granules = g;
         std::size_t words = (std::size_t{g} + 63) / 64;
         levels = 1;
-        while ((std::uint64_t{64} << (levels - 1)) < g) ++levels;
+        while (firstGranule(levels - 1, 1) < g) ++levels;
         std::size_t total = 2 * words * sizeof(std::uint64_t);
         std::size_t counts[kMaxLevels];
         for (int h = 0; h < levels; ++h) {
-            counts[h] = ((words + (std::size_t{1} << h) - 1) >> h) + 1;  // one more: a right child past the end
-            total += counts[h] * sizeof(Missing);
+            std::size_t under = std::size_t{1} << (kFanShift * h);
+            counts[h] = (words + under - 1) / under + kFan;  // and room for the nodes past the end under the last
+            total += counts[h] * (sizeof(Missing) + sizeof(std::uint32_t));
+            lastNode[h] = static_cast<std::uint32_t>((g - 1) >> (kLeafShift + kFanShift * h));
+            lastSpan[h] = static_cast<std::uint32_t>(g - firstGranule(h, lastNode[h]));
         }
         memory = reserve(total);
         if (memory == nullptr) return false;
@@ -167,6 +183,11 @@ struct Space {
         for (int h = 0; h < levels; ++h) {
             level[h] = reinterpret_cast<Missing*>(at);
             at += counts[h] * sizeof(Missing);
+        }
+        for (int h = 0; h < levels; ++h) {
+            round[h] = reinterpret_cast<std::uint32_t*>(at);
+            roundBytes[h] = counts[h] * sizeof(std::uint32_t);
+            at += roundBytes[h];
         }
         top = 0;
         return true;
@@ -186,17 +207,19 @@ struct Space {
             std::uint32_t tail = t.end + (granules - t.span);  // the free run reaching the heap's end
             return tail >= k ? std::int64_t{t.span - t.end} : -1;
         }
-        int h = top;
         std::uint32_t j = 0;
-        for (; h > 0; --h) {
-            Runs a = read(h - 1, 2 * j);
-            if (a.longest >= k) {
-                j = 2 * j;
-            } else if (a.end + read(h - 1, 2 * j + 1).start >= k) {
-                return (std::int64_t{2 * j} << (kLeafShift + h - 1)) + a.span - a.end;
-            } else {
-                j = 2 * j + 1;
+        for (int h = top; h > 0; --h) {
+            // The first node under j with a run of k, unless a run of k
+            // across the border of two of them comes first.
+            std::uint32_t run = 0;  // free granules just before node i
+            std::uint32_t i = kFan * j;
+            for (;; ++i) {
+                Runs r = read(h - 1, i);
+                if (run + r.start >= k) return static_cast<std::int64_t>(firstGranule(h - 1, i)) - run;
+                if (r.longest >= k) break;
+                run = r.start == r.span ? run + r.span : r.end;
             }
+            j = i;
         }
         // In one word: bit i of y tells that granules i to i + n - 1 are free.
         std::uint64_t y = freeBits(j);
@@ -208,16 +231,52 @@ struct Space {
         return (std::int64_t{j} << kLeafShift) + std::countr_zero(y);
     }
 
-    // The summaries above granules a to b - 1, from the leaves up, as far as
-    // anything changes.
-    void refresh(std::uint32_t a, std::uint32_t b) {
+    // Leaves whose summaries wait to be brought up to date, with the nodes
+    // above them: before the tree is next read, all at once, so that nodes
+    // shared by several of them are computed once.
+    static constexpr int kWaiting = 256;  // more than the 129 leaves of the largest block
+    std::uint32_t waiting[kWaiting];
+    int waitingCount = 0;
+    // Each node's note of the last round of refresh that took it in, so
+    // that each is taken once.
+    std::uint32_t* round[kMaxLevels] = {};
+    std::size_t roundBytes[kMaxLevels] = {};
+    std::uint32_t thisRound = 1;
+
+    bool firstThisRound(int h, std::uint32_t j) {
+        if (round[h][j] == thisRound) return false;
+        round[h][j] = thisRound;
+        return true;
+    }
+
+    void await(std::uint32_t a, std::uint32_t b) {
         std::uint32_t lo = a >> kLeafShift, hi = (b - 1) >> kLeafShift;
-        bool changed = false;
-        for (std::uint32_t j = lo; j <= hi; ++j) changed |= write(0, j, leaf(j));
-        for (int h = 1; h <= top && changed; ++h) {
-            lo >>= 1, hi >>= 1;
-            changed = false;
-            for (std::uint32_t j = lo; j <= hi; ++j) changed |= write(h, j, joined(h, j));
+        if (waitingCount + static_cast<int>(hi - lo + 1) > kWaiting) refresh();
+        for (std::uint32_t j = lo; j <= hi; ++j)
+            if (firstThisRound(0, j)) waiting[waitingCount++] = j;
+    }
+
+    // The waiting leaves and every node above them, level by level, as far
+    // as anything changes.
+    void refresh() {
+        if (waitingCount == 0) return;
+        // The nodes of each level that changed take the place of those below
+        // them in `waiting`, which is read ahead of where it is written.
+        int n = 0;
+        for (int i = 0; i < waitingCount; ++i)
+            if (write(0, waiting[i], leaf(waiting[i]))) waiting[n++] = waiting[i];
+        for (int h = 1; h <= top && n > 0; ++h) {
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t j = waiting[i] >> kFanShift;
+                if (firstThisRound(h, j) && write(h, j, joined(h, j))) waiting[m++] = j;
+            }
+            n = m;
+        }
+        waitingCount = 0;
+        if (++thisRound == 0) {  // after 2^32 rounds: every note cleared, and round 1 again
+            for (int h = 0; h < levels; ++h) std::memset(round[h], 0, roundBytes[h]);
+            thisRound = 1;
         }
     }
 
@@ -248,25 +307,89 @@ struct Space {
         return std::min(q, granules) - g;
     }
 
-    void take(std::uint32_t g, std::uint32_t k) {
-        while (covered() < g + k) {  // the first use of granules above all used so far
-            ++top;
-            write(top, 0, joined(top, 0));
+    // Free granules from granule `from` up, counting at most `most`.
+    std::uint32_t freeUp(std::uint32_t from, std::uint32_t most) const {
+        std::uint32_t n = 0;
+        while (n < most && from + n < granules) {
+            std::uint32_t q = from + n;
+            std::uint64_t f = ~used[q >> 6] >> (q & 63);
+            std::uint32_t run = static_cast<std::uint32_t>(std::countr_one(f));
+            n += std::min(run, 64 - (q & 63));
+            if (run < 64 - (q & 63)) break;
         }
+        return std::min({n, most, granules - from});
+    }
+
+    // Free granules just below granule `below`, counting at most `most`.
+    std::uint32_t freeDown(std::uint32_t below, std::uint32_t most) const {
+        std::uint32_t n = 0;
+        while (n < most && below > n) {
+            std::uint32_t q = below - n - 1;  // the highest granule not yet counted
+            std::uint64_t f = ~used[q >> 6] << (63 - (q & 63));
+            std::uint32_t run = static_cast<std::uint32_t>(std::countl_one(f));
+            n += std::min(run, (q & 63) + 1);
+            if (run < (q & 63) + 1) break;
+        }
+        return std::min(n, most);
+    }
+
+    // The lowest fit of the small requests, kept up to date as blocks come
+    // and go, so that most requests need no walk down the tree: for k
+    // granules (1 to kKept), either the start of the lowest free run of k or
+    // more (known), or a granule below which no such run starts.
+    static constexpr std::uint32_t kKept = 16;
+    struct Fit {
+        std::uint32_t at = 0;
+        bool known = false;
+    };
+    Fit fit[kKept + 1];
+
+    // Where a request of k granules goes, or -1.
+    std::int64_t place(std::uint32_t k) {
+        if (k <= kKept && fit[k].known) return fit[k].at;
+        refresh();
+        std::int64_t g = lowestFit(k);
+        if (g >= 0 && k <= kKept) fit[k] = {static_cast<std::uint32_t>(g), true};
+        return g;
+    }
+
+    // Granules g to g + k - 1 given out; g is where place(k) put them.
+    void take(std::uint32_t g, std::uint32_t k) {
+        if (covered() < g + k) {  // the first use of granules above all used so far
+            refresh();
+            while (covered() < g + k) {
+                ++top;
+                write(top, 0, joined(top, 0));
+            }
+        }
+        // Only the run that started at g changed: it now starts at g + k.
+        std::uint32_t rest = freeUp(g + k, kKept);
+        for (std::uint32_t i = 1; i <= kKept; ++i)
+            if (fit[i].known && fit[i].at == g) fit[i] = {g + k, rest >= i};
         mark(used, g, g + k, true);
         mark(starts, g, g + 1, true);
-        refresh(g, g + k);
+        await(g, g + k);
     }
 
     void give(std::uint32_t g, std::uint32_t k) {
         mark(used, g, g + k, false);
         mark(starts, g, g + 1, false);
-        refresh(g, g + k);
+        await(g, g + k);
+        // The run the block joins: from g - left on. A run of kKept or more
+        // just below held every small request already, and still starts
+        // where it did.
+        std::uint32_t left = freeDown(g, kKept);
+        if (left >= kKept) return;
+        std::uint32_t from = g - left, length = left + k + freeUp(g + k, kKept);
+        for (std::uint32_t i = 1; i <= std::min(length, kKept); ++i)
+            if (fit[i].known) fit[i].at = std::min(fit[i].at, from);
+            else if (from < fit[i].at) fit[i] = {from, true};
     }
 
     // The largest free run in bytes; `tail` bytes past the last whole granule
     // belong to the run that reaches the heap's end.
-    std::uint32_t largest(std::uint32_t tail) const {
+    std::uint32_t largest(std::uint32_t tail) {
+        refresh();
         Runs t = read(top, 0);
         std::uint32_t last = t.end + (granules - t.span);
         return std::max(t.longest * kGranule, last * kGranule + tail);
@@ -439,7 +562,7 @@ void* heapAlloc(std::uint32_t size) {
     if (h.inUse + need + h.withheld > h.size) return nullptr;
     if (!ready(h)) return nullptr;
     std::uint32_t k = need / kGranule;
-    std::int64_t at = h.space.lowestFit(k);
+    std::int64_t at = h.space.place(k);
     if (at < 0) return nullptr;
     auto g = static_cast<std::uint32_t>(at);
     void* block;
@@ -487,7 +610,7 @@ std::uint32_t heapMemAvail() {
 }
 
 std::uint32_t heapMaxAvail() {
-    const Heap& h = heap();
+    Heap& h = heap();
     std::uint32_t best = h.carrier == Carrier::None ? h.size : h.space.largest(h.size % kGranule);
     return std::min(best, heapMemAvail());
 }

@@ -213,7 +213,8 @@ struct Live {
 // every step, and each block keeps what was written into it.
 class ModelRun {
   public:
-    explicit ModelRun(std::uint32_t seed) : rng(seed), model{pf::heapSize()} {}
+    // The figures are compared every `every` steps (the offsets at every step).
+    explicit ModelRun(std::uint32_t seed, int every = 1) : rng(seed), model{pf::heapSize()}, every(every) {}
     ~ModelRun() {
         while (!live.empty()) release(live.size() - 1);
     }
@@ -277,7 +278,7 @@ class ModelRun {
 
   private:
     void compare() {
-        ++steps;
+        if (++steps % every != 0) return;
         ASSERT_EQ(pf::heapMemAvail(), model.memAvail()) << "step " << steps;
         ASSERT_EQ(pf::heapMaxAvail(), model.maxAvail()) << "step " << steps;
     }
@@ -285,6 +286,7 @@ class ModelRun {
     std::mt19937 rng;
     FirstFit model;
     std::vector<Live> live;
+    int every;
     long steps = 0;
 };
 
@@ -299,10 +301,13 @@ TEST_F(HeapTest, PlacementFollowsFirstFitInEveryMixOfSizes) {
     struct Mix {
         std::uint32_t most;  // the largest request
         int releaseOneIn;    // a release after about one request in this many
+        int every;           // the figures compared every this many steps
     };
-    for (Mix mix : {Mix{24, 2}, Mix{300, 2}, Mix{4096, 3}, Mix{pf::kMaxBlock, 2}, Mix{70, 1}}) {
+    for (Mix mix : {Mix{24, 2, 1}, Mix{300, 2, 1}, Mix{4096, 3, 1}, Mix{pf::kMaxBlock, 2, 1}, Mix{70, 1, 1},
+                    Mix{130, 2, 97}, Mix{24, 1, 1000}, Mix{pf::kMaxBlock, 2, 61}}) {
         SCOPED_TRACE(mix.most);
-        ModelRun run(mix.most);
+        SCOPED_TRACE(mix.every);
+        ModelRun run(mix.most, mix.every);
         for (int i = 0; i < 6000 && !testing::Test::HasFatalFailure(); ++i) {
             if (run.draw(mix.releaseOneIn) == 0) run.releaseAny();
             else run.request(run.draw(mix.most));
@@ -315,7 +320,8 @@ TEST_F(HeapTest, PlacementFollowsFirstFitInEveryMixOfSizes) {
 // a cap that makes requests fail on the way.
 TEST_F(HeapTest, PlacementFollowsFirstFitAcrossManyHoles) {
     expectEmptyHeap();
-    ModelRun run(11);
+    for (int every : {1, 1000}) {
+    ModelRun run(11, every);
     for (int i = 0; i < 3000; ++i) {
         run.request(8);
         run.request(24);
@@ -330,6 +336,7 @@ TEST_F(HeapTest, PlacementFollowsFirstFitAcrossManyHoles) {
         else run.request(run.draw(200));
     }
     run.unlimit();
+    }
 }
 
 }  // namespace
