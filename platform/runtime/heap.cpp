@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <textmodes/platform/runtime/runtime.h>
 
@@ -523,6 +524,26 @@ std::int64_t granuleOf(const Heap& h, const void* block) {
     }
     return -1;
 }
+
+// Memory the system allocator refuses to a container of the library or of the
+// program (a text, a table) ends the program as heap exhaustion does where no
+// softer way exists: the fatal run-time error 203, after the exit table (the
+// terminal given back, the files the program made removed). No exception
+// leaves a routine for it. A program that sets a handler of its own keeps it.
+void outOfMemory() {
+    static bool once = false;
+    if (once) {  // the way out itself found no memory: the standard failure, as a last resort
+        std::set_new_handler(nullptr);
+        return;
+    }
+    once = true;
+    runError(203);
+}
+
+[[maybe_unused]] const bool kHandlerSet = [] {
+    if (std::get_new_handler() == nullptr) std::set_new_handler(outOfMemory);
+    return true;
+}();
 
 }  // namespace
 
