@@ -81,6 +81,9 @@ void Flush(TextFile& f, Here where = Here::current());
 
 // Up to 255 characters of the current line, stopping before its end.
 ShortString ReadStr(TextFile& f, Here where = Here::current());
+// The same for up to `most` characters into `to`: how many were read. As
+// many ReadStr calls in a row read, but in one step.
+std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where = Here::current());
 // Skips the rest of the current line and its end.
 void ReadLn(TextFile& f, Here where = Here::current());
 // At the end of a line (the end of the file counts as one).
