@@ -141,8 +141,15 @@ namespace console {
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen.
+void settle() {
+    if (con.taken == 0) return;
+    con.pending.erase(0, con.taken);
+    con.taken = 0;
+}
+
 bool readMore(int timeoutMs) {
     if (con.endOfInput) return false;
+    settle();
     if (con.source == Source::Script) {  // a test's bytes were all there at once
         con.endOfInput = true;
         return false;
@@ -181,6 +188,7 @@ void beforeRead() {
 // that asks for them, and dropped otherwise.
 std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
     beforeRead();
+    settle();
     for (;;) {
         if (con.afterCr && !con.pending.empty()) {
             if (con.pending.front() == '\n') con.pending.erase(0, 1);
@@ -313,6 +321,7 @@ void conScriptKeys(std::string_view bytes) {
     open();
     con.source = Source::Script;
     con.pending.assign(bytes);
+    con.taken = 0;
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
