@@ -36,7 +36,7 @@ struct TextFile {
     bool flushEachWrite = false;  // a terminal sees every write at once
     std::string name;
 
-    static constexpr std::size_t kBufSize = 4096;
+    static constexpr std::size_t kBufSize = 16384;
     char buf[kBufSize];
     std::size_t pos = 0;  // input: next byte; output: bytes buffered
     std::size_t end = 0;  // input: bytes in the buffer

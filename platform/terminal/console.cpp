@@ -33,7 +33,7 @@ using console::Source;
 namespace {
 
 constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
-constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+constexpr std::size_t kBlock = 16384;  // bytes asked for by one read
 
 
 void writeAll(int fd, std::string_view bytes) {

@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include <textmodes/platform/runtime/runtime.h>
@@ -62,6 +66,31 @@ constexpr auto kPlain = [] {
     return t;
 }();
 
+// The end of the run of plain bytes from `from`, before `end`: sixteen or
+// eight bytes at a time while all are printable ASCII (0x20 to 0x7E), then
+// one by one.
+std::size_t plainRun(const std::uint8_t* bytes, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F), above = _mm_set1_epi8(0x7F);
+    while (from + 16 <= end) {  // as signed bytes, the printable ones lie between 0x1F and 0x7F
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+        from += 16;
+    }
+#endif
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (from + 8 <= end) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes + from, 8);
+        // A byte of 0x7F or more, or one below 0x20, sets its high bit here.
+        if ((x | (x + ones) | ((x - 0x20 * ones) & ~x)) & highs) break;
+        from += 8;
+    }
+    while (from < end && kPlain[bytes[from]]) ++from;
+    return from;
+}
+
 // A redirected line: the bytes up to the next LF (a CR right before it
 // dropped), UTF-8 turned into code page 437. Only the first 255 characters
 // are kept; the rest of a longer line is read and dropped as it comes, so a
@@ -74,7 +103,10 @@ ShortString streamLine() {
     bool heldCr = false;  // a CR that ends the line if a LF follows
     auto keep = [&](const char* from, std::size_t n) {
         n = std::min<std::size_t>(n, 255 - line.size());
-        std::memcpy(line.ch + line.len, from, n);
+        char* to = line.ch + line.len;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+        for (; i < n; ++i) to[i] = from[i];
         line.len = static_cast<std::uint8_t>(line.len + n);
     };
     for (;;) {
@@ -92,8 +124,7 @@ ShortString streamLine() {
                 used = end;
                 break;
             }
-            std::size_t run = used;
-            while (run < end && kPlain[bytes[run]]) ++run;
+            std::size_t run = plainRun(bytes, used, end);
             if (run > used) {
                 if (heldCr) keep("\r", 1);
                 heldCr = false;
