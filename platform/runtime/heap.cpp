@@ -337,20 +337,47 @@ struct Space {
     // The lowest fit of the small requests, kept up to date as blocks come
     // and go, so that most requests need no walk down the tree: for k
     // granules (1 to kKept), either the start of the lowest free run of k or
-    // more (known), or a granule below which no such run starts.
+    // more (known), or, with kGuess set, a granule below which no such run
+    // starts.
     static constexpr std::uint32_t kKept = 16;
-    struct Fit {
-        std::uint32_t at = 0;
-        bool known = false;
-    };
-    Fit fit[kKept + 1];
+    static constexpr std::uint32_t kGuess = 1u << 31;
+    std::uint32_t fit[kKept + 1] = {0, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess,
+                                    kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess};
+
+    // The lowest run of k free granules starting at `from` or later, looked
+    // for among the next few words of the map only; -1 when there is none
+    // there, and then `from` is moved on to where the search stopped (no
+    // run of k starts below it).
+    std::int64_t nearFit(std::uint32_t& from, std::uint32_t k) const {
+        std::uint32_t q = from, limit = std::min(granules, from + 4 * 64);
+        while (q < limit) {
+            std::uint64_t f = ~used[q >> 6] >> (q & 63);
+            if (f == 0) {
+                q = ((q >> 6) + 1) << 6;
+                continue;
+            }
+            q += static_cast<std::uint32_t>(std::countr_zero(f));
+            if (q >= limit) break;
+            std::uint32_t run = freeUp(q, k);
+            if (run >= k) return q;
+            q += run;  // too short: the granule after it is used
+        }
+        from = std::min(q, limit);
+        return -1;
+    }
 
     // Where a request of k granules goes, or -1.
     std::int64_t place(std::uint32_t k) {
-        if (k <= kKept && fit[k].known) return fit[k].at;
+        if (k <= kKept) {
+            if (fit[k] < kGuess) return fit[k];
+            std::uint32_t from = fit[k] & ~kGuess;
+            std::int64_t g = nearFit(from, k);
+            fit[k] = g >= 0 ? static_cast<std::uint32_t>(g) : from | kGuess;
+            if (g >= 0) return g;
+        }
         refresh();
         std::int64_t g = lowestFit(k);
-        if (g >= 0 && k <= kKept) fit[k] = {static_cast<std::uint32_t>(g), true};
+        if (g >= 0 && k <= kKept) fit[k] = static_cast<std::uint32_t>(g);
         return g;
     }
 
@@ -363,10 +390,11 @@ struct Space {
                 write(top, 0, joined(top, 0));
             }
         }
-        // Only the run that started at g changed: it now starts at g + k.
+        // Only the run that started at g changed: it now starts at g + k,
+        // and below that no run of any length starts where none did.
         std::uint32_t rest = freeUp(g + k, kKept);
         for (std::uint32_t i = 1; i <= kKept; ++i)
-            if (fit[i].known && fit[i].at == g) fit[i] = {g + k, rest >= i};
+            fit[i] = fit[i] == g ? (g + k) | (rest >= i ? 0 : kGuess) : fit[i];
         mark(used, g, g + k, true);
         mark(starts, g, g + 1, true);
         await(g, g + k);
@@ -378,13 +406,14 @@ struct Space {
         await(g, g + k);
         // The run the block joins: from g - left on. A run of kKept or more
         // just below held every small request already, and still starts
-        // where it did.
+        // where it did. For the lengths the run holds, it is the lowest fit
+        // when it starts below the one known, or below the granule known to
+        // have none under it.
         std::uint32_t left = freeDown(g, kKept);
         if (left >= kKept) return;
-        std::uint32_t from = g - left, length = left + k + freeUp(g + k, kKept);
-        for (std::uint32_t i = 1; i <= std::min(length, kKept); ++i)
-            if (fit[i].known) fit[i].at = std::min(fit[i].at, from);
-            else if (from < fit[i].at) fit[i] = {from, true};
+        std::uint32_t from = g - left, length = std::min(left + k + freeUp(g + k, kKept), kKept);
+        for (std::uint32_t i = 1; i <= kKept; ++i)
+            fit[i] = i <= length && from < (fit[i] & ~kGuess) ? from : fit[i];
     }
 
     // The largest free run in bytes; `tail` bytes past the last whole granule
