@@ -7,6 +7,10 @@
 // - the console's line reader on redirected input (in a child process with no
 //   terminal, standard input the file): the first 255 characters of each line.
 // Goal for each: at most 1.5x getline.
+// And writing: lsWriteLn of lines of 80, 300 and 65517 characters to a file,
+// 20 MB in all, against an ofstream writing the same lines. lsWriteLn flushes
+// the file after every 255 characters and after the line end, as documented:
+// the figure shows what that costs (no goal).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,6 +49,7 @@ class Sample {
         if (mkdtemp(tmpl) == nullptr) return;
         folder = tmpl;
         path = folder + "/lines.txt";
+        if (length == 0) return;  // the folder alone
         std::string line;
         for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('!' + i * 7 % 90);
         line += '\n';
@@ -166,6 +172,50 @@ void BM_ConsoleLine(benchmark::State& state) { compare(state, 255, byConsole, "g
 BENCHMARK(BM_LsReadLn)->Arg(10)->Arg(80)->Arg(300)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStrReadLn)->Arg(10)->Arg(80)->Arg(300)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConsoleLine)->Arg(10)->Arg(80)->Arg(300)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Writing ----
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void BM_LsWriteLn(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::size_t lines = (20u << 20) / (length + 1);
+    Sample folder(0);  // an empty file in a folder of its own
+    const std::string mine = folder.folder + "/mine.txt", theirs = folder.folder + "/theirs.txt";
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    LongString a = nullptr;
+    lsInit(a, static_cast<std::uint16_t>(length));
+    lsStr2LongString(ShortString(), a);
+    std::memcpy(a->chars(), text.data(), length);
+    a->length = static_cast<std::uint16_t>(length);
+    auto project = [&] {
+        pf::TextFile f;
+        pf::Assign(f, mine);
+        pf::Rewrite(f);
+        for (std::size_t i = 0; i < lines; ++i) lsWriteLn(f, a);
+        pf::Close(f);
+        return lines;
+    };
+    auto reference = [&] {
+        std::ofstream out(theirs, std::ios::binary);
+        for (std::size_t i = 0; i < lines; ++i) out << text << '\n';
+        return lines;
+    };
+    for (auto _ : state) project();
+    bench::Figures f = bench::interleaved(project, reference, 3);
+    if (fileBytes(mine) != fileBytes(theirs)) state.SkipWithError("the two did not write the same file");
+    std::remove(mine.c_str());
+    std::remove(theirs.c_str());
+    lsDispose(a);
+    state.counters["flushes_per_line"] = static_cast<double>(length / 255 + 1);
+    bench::report(state, f, 99, "ofstream");
+    state.SetLabel("ratio to ofstream: the cost of the flush after each 255 characters");
+}
+BENCHMARK(BM_LsWriteLn)->Arg(80)->Arg(300)->Arg(65517)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -62,21 +62,24 @@ void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     latch(where);
 }
 
+// The chunks are written from the scratch copy where they stand: the same
+// text, the same flush after each, without moving what is left forward.
 void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;
     LongString w = lsi::scratchCopy(A, A->length, where);
+    std::string_view text = w->view();
     for (std::uint16_t n = A->length / kChunk; n > 0; --n) {
-        pf::Write(F, w->view().substr(0, kChunk));
+        pf::Write(F, text.substr(0, kChunk));
         latch(where);
         pf::Flush(F);
         if (!latch(where)) {
             lsDispose(w, where);
             return;
         }
-        lsDelete(w, 1, kChunk, w);
+        text.remove_prefix(kChunk);
     }
-    pf::WriteLn(F, w->view());
+    pf::WriteLn(F, text);
     latch(where);
     pf::Flush(F);
     latch(where);

@@ -282,6 +282,11 @@ struct Space {
     }
 
     static void mark(std::uint64_t* bits, std::uint32_t a, std::uint32_t b, bool on) {
+        if ((a >> 6) == ((b - 1) >> 6)) {  // within one word
+            std::uint64_t m = (b - a == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (b - a)) - 1)) << (a & 63);
+            bits[a >> 6] = on ? bits[a >> 6] | m : bits[a >> 6] & ~m;
+            return;
+        }
         while (a < b) {
             std::uint32_t w = a >> 6, from = a & 63, to = std::min<std::uint32_t>(64, from + (b - a));
             std::uint64_t m = (to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1) & ~((std::uint64_t{1} << from) - 1);
@@ -339,10 +344,16 @@ struct Space {
     // granules (1 to kKept), either the start of the lowest free run of k or
     // more (known), or, with kGuess set, a granule below which no such run
     // starts.
+    // Four lengths to a vector, so that a change reaches all of them in a few
+    // steps: length 4v + i + 1 in lane i of fits[v].
     static constexpr std::uint32_t kKept = 16;
     static constexpr std::uint32_t kGuess = 1u << 31;
-    std::uint32_t fit[kKept + 1] = {0, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess,
-                                    kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess, kGuess};
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    static constexpr Lanes kLane = {1, 2, 3, 4};
+    Lanes fits[kKept / 4] = {{kGuess, kGuess, kGuess, kGuess}, {kGuess, kGuess, kGuess, kGuess},
+                             {kGuess, kGuess, kGuess, kGuess}, {kGuess, kGuess, kGuess, kGuess}};
+    std::uint32_t fitOf(std::uint32_t k) const { return fits[(k - 1) / 4][(k - 1) % 4]; }
+    void setFit(std::uint32_t k, std::uint32_t at) { fits[(k - 1) / 4][(k - 1) % 4] = at; }
 
     // The lowest run of k free granules starting at `from` or later, looked
     // for among the next few words of the map only; -1 when there is none
@@ -369,15 +380,15 @@ struct Space {
     // Where a request of k granules goes, or -1.
     std::int64_t place(std::uint32_t k) {
         if (k <= kKept) {
-            if (fit[k] < kGuess) return fit[k];
-            std::uint32_t from = fit[k] & ~kGuess;
+            if (fitOf(k) < kGuess) return fitOf(k);
+            std::uint32_t from = fitOf(k) & ~kGuess;
             std::int64_t g = nearFit(from, k);
-            fit[k] = g >= 0 ? static_cast<std::uint32_t>(g) : from | kGuess;
+            setFit(k, g >= 0 ? static_cast<std::uint32_t>(g) : from | kGuess);
             if (g >= 0) return g;
         }
         refresh();
         std::int64_t g = lowestFit(k);
-        if (g >= 0 && k <= kKept) fit[k] = static_cast<std::uint32_t>(g);
+        if (g >= 0 && k <= kKept) setFit(k, static_cast<std::uint32_t>(g));
         return g;
     }
 
@@ -393,8 +404,12 @@ struct Space {
         // Only the run that started at g changed: it now starts at g + k,
         // and below that no run of any length starts where none did.
         std::uint32_t rest = freeUp(g + k, kKept);
-        for (std::uint32_t i = 1; i <= kKept; ++i)
-            fit[i] = fit[i] == g ? (g + k) | (rest >= i ? 0 : kGuess) : fit[i];
+        for (std::uint32_t v = 0; v < kKept / 4; ++v) {
+            Lanes length = kLane + 4 * v;
+            Lanes same = reinterpret_cast<Lanes>(fits[v] == g);
+            Lanes moved = (g + k) | (reinterpret_cast<Lanes>(length > rest) & kGuess);
+            fits[v] = (same & moved) | (~same & fits[v]);
+        }
         mark(used, g, g + k, true);
         mark(starts, g, g + 1, true);
         await(g, g + k);
@@ -412,8 +427,11 @@ struct Space {
         std::uint32_t left = freeDown(g, kKept);
         if (left >= kKept) return;
         std::uint32_t from = g - left, length = std::min(left + k + freeUp(g + k, kKept), kKept);
-        for (std::uint32_t i = 1; i <= kKept; ++i)
-            fit[i] = i <= length && from < (fit[i] & ~kGuess) ? from : fit[i];
+        for (std::uint32_t v = 0; v < kKept / 4; ++v) {
+            Lanes lengths = kLane + 4 * v;
+            Lanes lower = reinterpret_cast<Lanes>(lengths <= length) & reinterpret_cast<Lanes>(from < (fits[v] & ~kGuess));
+            fits[v] = (lower & from) | (~lower & fits[v]);
+        }
     }
 
     // The largest free run in bytes; `tail` bytes past the last whole granule
