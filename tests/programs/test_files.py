@@ -10,7 +10,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, wait_until
+from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, snapshot, wait_until
 
 SIGIL_SOURCE = b"".join(f"line {n:03d}: some text to copy\n".encode() for n in range(60))
 SIGIL_PROMPT = r"\(Y/n\)\? \u00bb $"
@@ -22,22 +22,6 @@ NEXT_SCRATCH = "07590D2F.$$$"  # the one after it
 PAUSE = "Any key to continue..."
 PAUSES = 13                   # the pauses of a complete weaver run on a terminal
 RANKER_PROMPT = "Set printer to max 12 char. per inch. Any key when ready..."
-
-
-def snapshot(folder):
-    """Everything in a folder: name -> (kind, contents or link target, permission bits)."""
-    out = {}
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        st = os.lstat(path)
-        if stat.S_ISLNK(st.st_mode):
-            out[name] = ("link", os.readlink(path), None)
-        elif stat.S_ISDIR(st.st_mode):
-            out[name] = ("folder", sorted(os.listdir(path)), stat.S_IMODE(st.st_mode))
-        else:
-            with open(path, "rb") as f:
-                out[name] = ("file", f.read(), stat.S_IMODE(st.st_mode), st.st_ino)
-    return out
 
 
 def changed_copy(data):
@@ -119,7 +103,7 @@ class SigilWaysOut(unittest.TestCase):
                     p.expect(SIGIL_PROMPT)
                     self.assertEqual(sorted(os.listdir(folder)), ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"])
                     os.kill(p.pid, sig)
-                    self.assertEqual(p.wait(), 128 + sig)
+                    self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     self.assertEqual(snapshot(folder), before)
                 finally:
                     p.close()
@@ -145,6 +129,22 @@ class SigilWaysOut(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertTrue(run.stdout.decode().endswith("\n\nI/O error 101 writing file. Aborting...\n"), run.stdout)
         self.assertEqual(sorted(os.listdir(folder)), ["sigil.cpp"])
+
+
+class SigilReadOnlyCopies(unittest.TestCase):
+    def test_read_only_copy_name_is_refused_for_every_user(self):
+        # A copy's name holding a file no one may write: "Can't open file",
+        # exit code 1, the file as it was (root included).
+        for name in ["SIGIL.CK1", "SIGIL.CK2"]:
+            with self.subTest(name=name):
+                folder = scratch_folder("sigil", {"sigil.cpp": SIGIL_SOURCE, name: NOTES})
+                os.chmod(os.path.join(folder, name), 0o444)
+                run = run_in(folder, "sigil", stdin=b"n")
+                self.assertEqual(run.returncode, 1)
+                self.assertTrue(run.stdout.decode().endswith(f"\n\nCan't open file {name}  Aborting...\n"))
+                after = snapshot(folder)
+                self.assertEqual(after[name][1:3], (NOTES, 0o444))
+                self.assertEqual(sorted(after), sorted(["sigil.cpp", name]))
 
 
 class CopyPermissions(unittest.TestCase):
@@ -297,8 +297,9 @@ class WeaverOnATerminal(unittest.TestCase):
                     self.assertEqual(f.read(), f"{batch} 600\n", "the batch file used, private")
 
     def test_ways_out_at_every_pause_leave_the_folder_as_it_was(self):
-        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130), ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), 143),
-                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), 129)]
+        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130),
+                ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), -signal.SIGTERM),
+                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), -signal.SIGHUP)]
         for pause in range(1, PAUSES + 1):
             for name, end, rc in ways:
                 with self.subTest(pause=pause, way=name):
@@ -334,10 +335,52 @@ class RankerPrinter(unittest.TestCase):
                         self.assertEqual(snapshot(folder).get("notes.txt", (None, b""))[1],
                                          NOTES if existing else b"", "nothing printed, nothing emptied yet")
                         os.kill(p.pid, sig)
-                        self.assertEqual(p.wait(), 128 + sig)
+                        self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     finally:
                         p.close()
                     self.assertEqual(snapshot(folder), before)
+
+    def test_link_at_the_default_printer_name_is_refused(self):
+        # A link planted at LPT1 in the working folder (by another user of a
+        # shared folder, say) is refused with error 5: nothing is written
+        # through it, the victim keeps its bytes, nothing is made outside.
+        for kind in ["link to a victim", "link out of the folder", "dangling link"]:
+            with self.subTest(kind=kind):
+                outside = scratch_folder("outside", {"victim.txt": NOTES})
+                folder = scratch_folder("ranker", {"notes.txt": NOTES})
+                target = {"link to a victim": "notes.txt", "link out of the folder": os.path.join(outside, "victim.txt"),
+                          "dangling link": os.path.join(outside, "made-outside")}[kind]
+                os.symlink(target, os.path.join(folder, "LPT1"))
+                before, before_outside = snapshot(folder), snapshot(outside)
+                run = run_in(folder, "ranker", stdin=b"x")
+                self.assertEqual(run.returncode, 5)
+                self.assertRegex(run.stdout.decode(), r"Runtime error 005 at \S+:\d+\.\n$")
+                self.assertEqual(snapshot(folder), before)
+                self.assertEqual(snapshot(outside), before_outside)
+
+    def test_link_given_in_the_setting_is_the_users_choice(self):
+        folder = scratch_folder("ranker", {"notes.txt": NOTES})
+        os.symlink("notes.txt", os.path.join(folder, "printer"))
+        run = run_in(folder, "ranker", stdin=b"x", env={"LPT1": "printer"})
+        self.assertEqual(run.returncode, 0)
+        with open(os.path.join(SOURCE, "tests", "programs", "expected", "ranker.LPT1"), "rb") as f:
+            expected = f.read()
+        self.assertTrue(os.path.islink(os.path.join(folder, "printer")))
+        with open(os.path.join(folder, "notes.txt"), "rb") as f:
+            self.assertEqual(f.read(), expected)
+
+    def test_read_only_printer_file_is_refused_for_every_user(self):
+        # No write bit for anyone: read-only, for root too (whom the system
+        # would let write it).
+        for setting in [None, "printed.txt"]:
+            with self.subTest(setting=setting):
+                name = setting or "LPT1"
+                folder = scratch_folder("ranker", {name: NOTES})
+                os.chmod(os.path.join(folder, name), 0o444)
+                before = snapshot(folder)
+                run = run_in(folder, "ranker", stdin=b"x", env={"LPT1": setting} if setting else None)
+                self.assertEqual(run.returncode, 5)
+                self.assertEqual(snapshot(folder), before)
 
     def test_printing_replaces_the_file(self):
         folder = scratch_folder("ranker", {"notes.txt": NOTES * 5000})
