@@ -38,13 +38,16 @@ static_assert(kHeapSizeSetting <= 2147483647,
 // The notional heap is a row of 8-byte granules. Two bit maps cover it: the
 // granules in use, and the first granule of every block. Over the map of
 // granules in use stands a tree of summaries: a leaf for each 64 granules
-// (one word of the map), and each node above it for the two below. A summary
-// holds the free granules at the start of its span, at its end, and the
-// longest free run inside it, so that the lowest run of k free granules is
-// found from the top in one walk down, and the largest free block is read at
-// the top. Every allocation and release changes one run of the bit map and
+// (one word of the map), and each node above it for the eight below. A
+// summary holds the free granules at the start of its span, at its end, and
+// the longest free run inside it, so that the lowest run of k free granules
+// is found from the top in one walk down, and the largest free block is read
+// at the top. Every allocation and release changes one run of the bit map and
 // the summaries above it: time logarithmic in the heap's size, whatever the
-// number of blocks or free fragments.
+// number of blocks or free fragments. The summaries are brought up to date in
+// rounds, just before the tree is read, and the small requests (up to 128
+// bytes) mostly do without it: the lowest fit of each of their lengths is
+// kept as blocks come and go (Space::fits).
 //
 // The tree only reaches as high as the highest granule ever used needs: all
 // above is free and needs no summary. Summaries are kept as what is missing
