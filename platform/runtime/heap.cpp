@@ -239,7 +239,7 @@ struct Space {
     // above them: before the tree is next read, all at once, so that nodes
     // shared by several of them are computed once.
     static constexpr int kWaiting = 256;  // more than the 129 leaves of the largest block
-    std::uint32_t waiting[kWaiting];
+    std::uint32_t waiting[kWaiting] = {};
     int waitingCount = 0;
     // Each node's note of the last round of refresh that took it in, so
     // that each is taken once.
@@ -257,7 +257,8 @@ struct Space {
         std::uint32_t lo = a >> kLeafShift, hi = (b - 1) >> kLeafShift;
         if (waitingCount + static_cast<int>(hi - lo + 1) > kWaiting) refresh();
         for (std::uint32_t j = lo; j <= hi; ++j)
-            if (firstThisRound(0, j)) waiting[waitingCount++] = j;
+            if ((waitingCount == 0 || waiting[waitingCount - 1] != j) && firstThisRound(0, j))
+                waiting[waitingCount++] = j;
     }
 
     // The waiting leaves and every node above them, level by level, as far
@@ -532,10 +533,11 @@ struct Heap {
     std::uint32_t inUse = 0;
 };
 
-Heap& heap() {
-    static Heap h;  // built on first use, so any start-up order works; never taken down
-    return h;
-}
+// Built at compile time, so that any start-up order finds it ready; never
+// taken down.
+constinit Heap theHeap;
+
+Heap& heap() { return theHeap; }
 
 std::uint32_t granules(std::uint32_t size) {
     return (size + kGranule - 1) / kGranule * kGranule;
