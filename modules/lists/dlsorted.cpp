@@ -5,6 +5,8 @@
 
 #include <textmodes/platform/runtime/heap.h>
 
+namespace textmodes {
+
 namespace {
 
 enum class Place { AtTail, AtHead, BeforeCurrent, AfterCurrent };
@@ -87,3 +89,5 @@ bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes, pf::Ca
     pf::heapFree(S, where);  // error 204 at `where` if Precedes gave its A back
     return stored;
 }
+
+}  // namespace textmodes

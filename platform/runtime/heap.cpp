@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
 
 // The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
@@ -628,6 +629,16 @@ void heapSetSize(std::int64_t bytes) {
 }
 
 void* heapAlloc(std::uint32_t size) {
+    internal::requireStartThread("pf::heapAlloc");
+    return internal::heapTake(size);
+}
+
+void heapFreeRaw(void* block, pf::CallSite where) {
+    internal::requireStartThread("pf::heapFree");
+    internal::heapGive(block, where);
+}
+
+void* internal::heapTake(std::uint32_t size) {
     Heap& h = heap();
     if (size > kMaxBlock) return nullptr;
     if (h.failAfter == 0) return nullptr;
@@ -654,7 +665,7 @@ void* heapAlloc(std::uint32_t size) {
     return block;
 }
 
-void heapFreeRaw(void* block, pf::CallSite where) {
+void internal::heapGive(void* block, pf::CallSite where) {
     if (block == nullptr) return;
     Heap& h = heap();
     std::int64_t at = granuleOf(h, block);
