@@ -36,7 +36,7 @@ using console::Source;
 namespace {
 
 constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
-constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+constexpr std::size_t kBlock = 16384;  // bytes asked for by one read
 constexpr std::size_t kLineTextMax = 1024;   // of the last line's text kept for showing it again
 
 constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
@@ -239,6 +239,7 @@ Waited waitForBytes(const Wait& w) {
 // through the exit steps, with exit code 129 (128 + SIGHUP).
 Waited readBytes(const Wait& w, bool streamLimit) {
     if (con.endOfInput) return Waited::End;
+    console::settle();
     if (con.source == Source::Script) {  // a test's bytes were all there at once
         con.endOfInput = true;
         return Waited::End;
@@ -269,6 +270,12 @@ Waited readBytes(const Wait& w, bool streamLimit) {
 }  // namespace
 
 namespace console {
+
+void settle() {
+    if (con.taken == 0) return;
+    con.pending.erase(0, con.taken);
+    con.taken = 0;
+}
 
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
@@ -310,6 +317,7 @@ bool lineEndDone() {
 internal::InputGot nextInput(const internal::InputWait& w) {
     using Kind = internal::InputGot::Kind;
     beforeRead();
+    settle();
     internal::Deadline deadline(w.timeoutMs);
     for (;;) {
         if (!lineEndDone()) continue;
@@ -447,6 +455,7 @@ internal::InputGot internal::consoleInput(const InputWait& wait) {
 bool internal::consoleKeyWaiting() {
     if (con.extended >= 0) return true;
     beforeRead();
+    console::settle();
     for (;;) {
         if (!console::lineEndDone()) continue;
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
@@ -520,6 +529,7 @@ void conScriptKeys(std::string_view bytes) {
     open();
     con.source = Source::Script;
     con.pending.assign(bytes);
+    con.taken = 0;
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
