@@ -100,6 +100,7 @@ void open() {
 
 void enterRaw() {
     if (con.raw || con.source != Source::Terminal) return;
+    internal::requireStartUp("the console's raw mode (a key or line read on a terminal)");
     if (tcgetattr(con.in, &con.saved) != 0) return;
     termios t = con.saved;
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
@@ -180,6 +181,7 @@ std::uint16_t atEnd() {
 }
 
 void beforeRead() {
+    internal::requireStartThread("a console read");
     open();
     enterRaw();
     internal::flushTextFiles();

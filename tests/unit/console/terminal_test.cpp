@@ -45,6 +45,10 @@ public:
             ::close(master_);
             ::setenv("TERM", term, 1);
             pf::conUseTerminal(slave);
+            // As a program starts: the terminal is given back on every way out.
+            static char name[] = "test_console";
+            static char* argv[] = {name, nullptr};
+            pf::startUp(1, argv);
             body();
             pf::halt(0);
         }
