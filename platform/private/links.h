@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@
 struct termios;
 
 namespace pf::internal {
+
+// Whether an open with O_NOFOLLOW failed because the name is a symbolic link:
+// ELOOP on Linux and macOS, EMLINK on FreeBSD.
+inline bool refusedAsLink(int error) {
+#if defined(__FreeBSD__) || defined(__DragonFly__)
+    return error == ELOOP || error == EMLINK;
+#else
+    return error == ELOOP;
+#endif
+}
 
 // runtime.cpp: the library is single-threaded. Once pf::startUp has run, a
 // call from any other thread than the one that ran it is a misuse: the
@@ -96,6 +107,11 @@ void consoleNoteHandle1(bool atLineStart);
 // (handles 0 to 2 are then held open on /dev/null, so that no file of the
 // program's own takes them; a closed standard output still cannot be opened).
 bool standardOutputClosed();
+
+// console.cpp: code page 437 text as a terminal is sent it in the user's
+// locale (UTF-8, or the locale's own bytes with the terminal's line drawing),
+// for a text file that is written to a terminal.
+std::string terminalText(std::string_view cp437);
 
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();

@@ -33,10 +33,17 @@ struct Console {
     termios saved{};
     CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
     std::string pending;        // bytes read but not yet decoded
+    std::size_t taken = 0;      // bytes at pending's front the line reader took, not yet cut off
     bool endOfInput = false;
     bool breakGiven = false;    // the one Ctrl-Break given at the end of input
     int extended = -1;          // scan code waiting for the next conReadKey
     bool afterCr = false;       // a line read ended with CR: a LF right after it is part of that line end
+    bool afterPastedCr = false; // that CR lay in a paste: a CR right after it, still in the paste, is part of it too
+    bool pasting = false;       // between the paste markers (bracketed paste)
+    bool keyPasted = false;     // the last key nextKey gave lay in a paste
+    bool pasteMode = false;     // bracketed paste is on (from the first line read on)
+    CleanupSlot keyModes = -1;  // the keypad's transmit mode and bracketed paste, given back on every way out
+    std::string lineText;       // what the terminal's last line shows as the console wrote it (code page 437)
     bool lost = false;          // a write failed since conOutputLost last asked
     bool lineOpen = false;      // the terminal's last line has text without a line end
     bool sharesHandle1 = false; // handle 1 writes on the same terminal
@@ -49,6 +56,11 @@ extern Console con;
 // come). False when nothing came (time out or end of input).
 bool readMore(int timeoutMs);
 
+// Cuts off the bytes the redirected line reader has taken (con.taken), which
+// it leaves in place from one line to the next: one cut per block read, not
+// one per line.
+void settle();
+
 // What every read does first: the console opened, raw mode entered where it
 // is a terminal, output files flushed, the screen shown.
 void beforeRead();
@@ -57,6 +69,9 @@ void beforeRead();
 // that asks for them, and dropped otherwise. At the end of input: Ctrl-Break
 // once, then the end of the program.
 std::uint16_t nextKey(MouseReport* mouse = nullptr, bool* isMouse = nullptr);
+
+// Bracketed paste on for the rest of the run (a line read asks for it).
+void enterPasteMode();
 
 // Ctrl-C during a line read: "^C" echoed, the program ended with code 130.
 [[noreturn]] void breakOff();
