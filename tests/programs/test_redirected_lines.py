@@ -1,7 +1,7 @@
 """The console's line reader on redirected input against a model of its rule:
 the bytes up to each LF (a CR right before it dropped), UTF-8 turned into code
-page 437, key sequences and characters the code page lacks dropped, the first
-255 characters kept; lines of every length, across the reader's blocks."""
+page 437 (a character the code page lacks as ?), key sequences dropped, the
+first 255 characters kept; lines of every length, across the reader's blocks."""
 import random
 import re
 import unittest
@@ -14,7 +14,7 @@ PIECES = [(c, c) for c in "abcxyz 019,.;!~[{"] + [
     ("\x00", None),                                   # NUL names no key
     ("\x1b[A", None), ("\x1bOP", None),               # the Up arrow, F1: no character
     ("é", "é"), ("ü", "ü"), ("½", "½"),               # in the code page
-    ("€", None), ("\u4e2d", None),                    # not in it
+    ("€", "?"), ("\u4e2d", "?"),                      # not in it: the character ?
     ("\r", "\r"),
 ]
 
