@@ -1,0 +1,115 @@
+// UTF-8 in the key decoder against the system's converter: every lead byte
+// with every next byte. Overlong forms, surrogates and codes past U+10FFFF
+// are invalid sequences, dropped as characters the code page lacks are,
+// never read as the control character they would spell.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <textmodes/platform/terminal/keys.h>
+#include <textmodes/platform/text/cp437.h>
+
+namespace {
+
+using Status = pf::KeyDecode::Status;
+
+pf::KeyDecode decode(const std::string& s, bool more) {
+    return pf::decodeKey({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, more);
+}
+
+// The first character of `s` as the C library's converter reads it.
+struct Reference {
+    enum { Valid, Invalid, CutOff } kind;
+    std::size_t length = 0;
+    char32_t value = 0;
+};
+
+class Converter {
+public:
+    Converter() : cd_(iconv_open("UTF-32LE", "UTF-8")) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    Reference first(const std::string& s) {
+        std::string in = s;
+        char* ip = in.data();
+        std::size_t il = in.size();
+        std::uint32_t out = 0;
+        char* op = reinterpret_cast<char*>(&out);
+        std::size_t ol = sizeof out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        errno = 0;
+        iconv(cd_, &ip, &il, &op, &ol);
+        if (ol == 0) return {Reference::Valid, s.size() - il, out};
+        return {errno == EINVAL ? Reference::CutOff : Reference::Invalid};
+    }
+
+private:
+    iconv_t cd_;
+};
+
+TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
+    Converter conv;
+    ASSERT_TRUE(conv.ok()) << "no UTF-8 converter";
+    for (int b0 = 0x80; b0 < 0x100; ++b0)
+        for (int b1 = 0; b1 < 0x100; ++b1)
+            for (const char* tail : {"\x80\x80\x80\x80", "\xbf\xbf\xbf\xbf", "A"}) {
+                std::string s{static_cast<char>(b0), static_cast<char>(b1)};
+                s += tail;
+                SCOPED_TRACE(::testing::Message() << std::hex << b0 << " " << b1 << " " << unsigned(tail[0] & 0xFF));
+                Reference want = conv.first(s);
+                pf::KeyDecode got = decode(s, false);
+                ASSERT_NE(want.kind, Reference::CutOff);
+                if (want.kind == Reference::Valid) {
+                    int code = pf::fromUnicode(want.value);
+                    ASSERT_EQ(got.consumed, want.length);
+                    if (code < 0) {
+                        ASSERT_EQ(got.status, Status::Ignored);
+                    } else {
+                        ASSERT_EQ(got.status, Status::Key);
+                        ASSERT_EQ(got.code, code) << "a character of the code page has no scan code";
+                    }
+                } else {
+                    ASSERT_EQ(got.status, Status::Ignored);
+                    ASSERT_GE(got.consumed, 1u);
+                }
+                // Cut after its second byte: the decoder waits only where the
+                // converter sees a character cut off (it sees more such, as it
+                // checks the range of the second byte only once the last has come).
+                std::string two = s.substr(0, 2);
+                const bool waits = decode(two, true).status == Status::NeedMore;
+                if (waits) {
+                    ASSERT_EQ(conv.first(two).kind, Reference::CutOff);
+                }
+                if (want.kind == Reference::Valid && want.length > 2) {
+                    ASSERT_TRUE(waits);
+                }
+            }
+}
+
+// The forms that once read as control keys: each is dropped, and the key
+// after it stays.
+TEST(Utf8, InvalidFormsAreNoKeys) {
+    for (const char* bad : {"\xc0\x83", "\xc0\x8d", "\xc0\x9b", "\xc1\xbf", "\xe0\x80\x8a", "\xe0\x80\x83",
+                            "\xe0\x9f\xbf", "\xf0\x80\x80\x8a", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
+                            "\xf4\x90\x80\x80", "\xf7\xbf\xbf\xbf", "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80",
+                            "\xfe", "\xff"}) {
+        std::string s = std::string(bad) + "x";
+        std::vector<std::uint16_t> keys;
+        for (std::size_t at = 0; at < s.size();) {
+            pf::KeyDecode d = decode(s.substr(at), false);
+            ASSERT_GE(d.consumed, 1u);
+            if (d.status == Status::Key) keys.push_back(d.code);
+            at += d.consumed;
+        }
+        EXPECT_EQ(keys, std::vector<std::uint16_t>{0x2D78}) << "bytes " << ::testing::PrintToString(bad);
+    }
+}
+
+}  // namespace
