@@ -52,7 +52,9 @@ ShortString editLine() {
 }
 
 // A redirected line: the bytes up to the next LF (a CR right before it
-// dropped), UTF-8 turned into code page 437. Only the first 255 characters
+// dropped, as the text files' reader drops it; a CR anywhere else, the very
+// end of the input included, is a character of the line), UTF-8 turned into
+// code page 437. Only the first 255 characters
 // are kept; the rest of a longer line is read and dropped as it comes, so a
 // line of any length takes no more memory than one block.
 ShortString streamLine() {
@@ -75,8 +77,9 @@ ShortString streamLine() {
             std::size_t n = d.consumed ? d.consumed : 1;
             used += n;
             any = true;
+            if (heldCr) keep('\r');   // something other than the LF came right after it
+            heldCr = false;
             if (d.status != KeyDecode::Status::Key || (d.code & 0xFF) == 0) continue;
-            if (heldCr) keep('\r');
             heldCr = (d.code & 0xFF) == '\r';
             if (!heldCr) keep(static_cast<std::uint8_t>(d.code & 0xFF));
         }
@@ -87,6 +90,7 @@ ShortString streamLine() {
         con.pending.erase(0, used);
         if (!readMore(-1) && con.pending.empty()) {
             if (!any) halt(0);
+            if (heldCr) keep('\r');
             return line;
         }
     }
