@@ -120,7 +120,8 @@ ShortString realFixStr(Extended value, int width, int decimals) {
 ShortString hexStr(std::uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     ShortString s;
-    for (int i = digits - 1; i >= 0; --i) s += kDigits[(value >> (4 * i)) & 0xF];
+    // Digits past the eighth are zeros: the value has no more bits.
+    for (int i = digits - 1; i >= 0; --i) s += i < 8 ? kDigits[(value >> (4 * i)) & 0xF] : '0';
     return s;
 }
 

@@ -28,7 +28,8 @@ ShortString realStr(Extended value, int width = 23);
 // any count of decimals takes the same small memory.
 ShortString realFixStr(Extended value, int width, int decimals);
 
-// The low 8, 16 or 32 bits of a value as 2, 4 or 8 upper-case hex digits.
+// The low 8, 16 or 32 bits of a value as 2, 4 or 8 upper-case hex digits
+// (any count: past 8 the digits in front are zeros).
 ShortString hexStr(std::uint32_t value, int digits);
 
 // A text centred in a field of blanks: a text as long as the field or longer is

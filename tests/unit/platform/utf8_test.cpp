@@ -3,15 +3,14 @@
 // are invalid sequences, dropped as characters the code page lacks are,
 // never read as the control character they would spell.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/cp437.h>
+#include "unit/platform/utf8_reference.h"
 
 namespace {
 
@@ -21,38 +20,8 @@ pf::KeyDecode decode(const std::string& s, bool more) {
     return pf::decodeKey({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, more);
 }
 
-// The first character of `s` as the C library's converter reads it.
-struct Reference {
-    enum { Valid, Invalid, CutOff } kind;
-    std::size_t length = 0;
-    char32_t value = 0;
-};
-
-class Converter {
-public:
-    Converter() : cd_(iconv_open("UTF-32LE", "UTF-8")) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    Reference first(const std::string& s) {
-        std::string in = s;
-        char* ip = in.data();
-        std::size_t il = in.size();
-        std::uint32_t out = 0;
-        char* op = reinterpret_cast<char*>(&out);
-        std::size_t ol = sizeof out;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        errno = 0;
-        iconv(cd_, &ip, &il, &op, &ol);
-        if (ol == 0) return {Reference::Valid, s.size() - il, out};
-        return {errno == EINVAL ? Reference::CutOff : Reference::Invalid};
-    }
-
-private:
-    iconv_t cd_;
-};
+using utf8ref::Converter;
+using utf8ref::Reference;
 
 TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
     Converter conv;
@@ -80,8 +49,7 @@ TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
                     ASSERT_GE(got.consumed, 1u);
                 }
                 // Cut after its second byte: the decoder waits only where the
-                // converter sees a character cut off (it sees more such, as it
-                // checks the range of the second byte only once the last has come).
+                // converter sees a character cut off.
                 std::string two = s.substr(0, 2);
                 const bool waits = decode(two, true).status == Status::NeedMore;
                 if (waits) {
