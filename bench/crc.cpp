@@ -36,7 +36,7 @@ const std::string kWhole = "/tmp/textmodes-crc-bench-" + std::to_string(getpid()
 // The file read in 16384-byte blocks, each handed to `use`.
 template <class Use>
 void readFile(const std::string& path, Use use) {
-    static std::uint8_t block[kCrcBufferSize];
+    static std::uint8_t block[crci::kCrcBufferSize];
     int fd = open(path.c_str(), O_RDONLY);
     ssize_t n;
     while ((n = read(fd, block, sizeof block)) > 0) use(block, static_cast<std::size_t>(n));

@@ -15,6 +15,7 @@
 
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- The switch record ----
 
@@ -38,8 +39,8 @@ static_assert(sizeof(SwitchRec) == 513);
 
 // ---- Module state ----
 
-extern dlList SwitchList;  // the switches, item size sizeof(SwitchRec)
-extern bool FirstRead;     // the next clGetNext starts at the first switch
+extern TEXTMODES_API dlList SwitchList;  // the switches, item size sizeof(SwitchRec)
+extern TEXTMODES_API bool FirstRead;     // the next clGetNext starts at the first switch
 
 // A sign right after a separator belongs to the value.
 inline constexpr CharSet SignChars = CharSet::of("+-");
@@ -61,27 +62,27 @@ inline constexpr std::int16_t clNoMemory = 3;        // the switches before it s
 // Parses CmdLine (nullptr: the program's own command tail) and appends its
 // switches at the end of the list, leaving where clGetNext reads as it was.
 // AllStrings stores every value as text.
-void clParse(const ShortString* CmdLine, bool AllStrings, CharSet SwitchChars, CharSet Separators,
+TEXTMODES_API void clParse(const ShortString* CmdLine, bool AllStrings, CharSet SwitchChars, CharSet Separators,
              std::int16_t& ErrorCode);
 
 // The work text of clParse: the markers in place of the syntax characters,
 // starting with a SwitchMark unless empty. QuoteState is 0, or 1 / 2 for an
 // apostrophe / double quote left open.
-ShortString clTokenize(const ShortString& Text, CharSet SwitchChars, CharSet Separators, int& QuoteState);
+TEXTMODES_API ShortString clTokenize(const ShortString& Text, CharSet SwitchChars, CharSet Separators, int& QuoteState);
 
 // Whether Text as a whole is an integer literal: optional leading blanks, an
 // optional sign, then decimal digits up to 2147483647 or '$' and hex digits
 // whose value fits in 32 bits. Value is the signed 32-bit result.
-bool clIntLiteral(const ShortString& Text, std::int32_t& Value);
+TEXTMODES_API bool clIntLiteral(const ShortString& Text, std::int32_t& Value);
 // Whether Text as a whole is a real literal: optional leading blanks, an
 // optional sign, digits with an optional point and fraction, an optional
 // exponent from -4999 to 4999, and a value the extended real can hold.
-bool clRealLiteral(const ShortString& Text, Extended& Value);
+TEXTMODES_API bool clRealLiteral(const ShortString& Text, Extended& Value);
 
 // ---- The switch list (switches.cpp) ----
 
-void clInit();                       // empty list, FirstRead true; forgets, never releases
-bool clGetNext(SwitchRec& Switch);   // in order; after the last, False once, then from the first
-bool clPop(SwitchRec& Switch);       // copies out and removes the first switch
-void clFree();                       // releases the list; FirstRead unchanged
-char clSwitchChar();                 // the system's switch character: '/'
+TEXTMODES_API void clInit();                       // empty list, FirstRead true; forgets, never releases
+TEXTMODES_API bool clGetNext(SwitchRec& Switch);   // in order; after the last, False once, then from the first
+TEXTMODES_API bool clPop(SwitchRec& Switch);       // copies out and removes the first switch
+TEXTMODES_API void clFree();                       // releases the list; FirstRead unchanged
+TEXTMODES_API char clSwitchChar();                 // the system's switch character: '/'

@@ -7,6 +7,7 @@
 
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- The panel (panel.cpp) ----
 
@@ -29,7 +30,7 @@ inline constexpr std::uint8_t cpInsert = 255;
 // cell under them is Enter, clicks off the cells do nothing. Header is centred in the top frame
 // line. The frame-character set and the cursor shape are put back on every
 // way out; the window and cursor place from before the call come back.
-std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, pf::FrameChars Frame,
+TEXTMODES_API std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, pf::FrameChars Frame,
                         std::uint8_t Orientation, bool ErasePanel, bool EraseCursor, bool WrapCursor,
                         ShortString Header);
 
@@ -37,4 +38,4 @@ std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, p
 
 // "YellowOnBlue" for 0x1E: the foreground's name, "On", the background's name;
 // empty for 128 to 255 (blinking attributes have no name).
-ShortString Attr2Str(std::uint8_t Attr);
+TEXTMODES_API ShortString Attr2Str(std::uint8_t Attr);

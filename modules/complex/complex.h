@@ -17,6 +17,7 @@
 
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- Record and status (rings.cpp) ----
 
@@ -35,7 +36,7 @@ inline constexpr std::uint8_t cxRingSize = 4;
 // cxPow got a modulus that is not positive. Every arithmetic and conversion
 // routine clears it first (the text forms leave it alone), so it tells of the
 // last routine called, including the ones called from inside another.
-extern std::int16_t cxError;
+extern TEXTMODES_API std::int16_t cxError;
 inline constexpr std::int16_t cxDivByZero = -1;
 inline constexpr std::int16_t cxBadModulus = -2;
 
@@ -49,36 +50,36 @@ inline constexpr Extended cxDegPerRad = 180 / cxPi;
 
 // ---- Rectangular arithmetic (arith.cpp) ----
 
-ComplexPtr cxConj(const Complex* Z);                      // (Z.Re, -Z.Im)
-Extended cxAbs(const Complex* Z);                         // the modulus of Z; no ring
-ComplexPtr cxAdd(const Complex* A, const Complex* B);     // A + B
-ComplexPtr cxSub(const Complex* A, const Complex* B);     // A + (-1 x B), through cxScale and cxAdd
-ComplexPtr cxScale(Extended X, const Complex* Z);         // X times Z
-ComplexPtr cxMul(const Complex* A, const Complex* B);     // A times B
-ComplexPtr cxDiv(const Complex* A, const Complex* B);     // A / B; (0, 0) and cxError -1 when B is 0
+TEXTMODES_API ComplexPtr cxConj(const Complex* Z);                      // (Z.Re, -Z.Im)
+TEXTMODES_API Extended cxAbs(const Complex* Z);                         // the modulus of Z; no ring
+TEXTMODES_API ComplexPtr cxAdd(const Complex* A, const Complex* B);     // A + B
+TEXTMODES_API ComplexPtr cxSub(const Complex* A, const Complex* B);     // A + (-1 x B), through cxScale and cxAdd
+TEXTMODES_API ComplexPtr cxScale(Extended X, const Complex* Z);         // X times Z
+TEXTMODES_API ComplexPtr cxMul(const Complex* A, const Complex* B);     // A times B
+TEXTMODES_API ComplexPtr cxDiv(const Complex* A, const Complex* B);     // A / B; (0, 0) and cxError -1 when B is 0
 
 // ---- Polar form (polar.cpp) ----
 
 // The polar form of Z into *P: the modulus and an angle in [0, 2 x cxPi).
-void cxRect2Polar(const Complex* Z, ComplexPtr P);
-ComplexPtr cxRect2PolarF(const Complex* Z);
+TEXTMODES_API void cxRect2Polar(const Complex* Z, ComplexPtr P);
+TEXTMODES_API ComplexPtr cxRect2PolarF(const Complex* Z);
 // The rectangular form of the polar number P into *Z.
-void cxPolar2Rect(const Complex* P, ComplexPtr Z);
-ComplexPtr cxPolar2RectF(const Complex* P);
+TEXTMODES_API void cxPolar2Rect(const Complex* P, ComplexPtr Z);
+TEXTMODES_API ComplexPtr cxPolar2RectF(const Complex* P);
 
 // ---- Power (power.cpp) ----
 
 // The polar number P to the real power X, in polar form; the angle is X times
 // P's angle, not reduced. (0, 0) and cxError -2 when P's modulus is not positive.
-ComplexPtr cxPow(const Complex* P, Extended X);
+TEXTMODES_API ComplexPtr cxPow(const Complex* P, Extended X);
 
 // ---- Text forms (text.cpp) ----
 // Each number has exactly D digits after the point, right-aligned in W
 // characters (0: no padding).
 
-ShortString cxRect2Str(const Complex* Z, std::uint8_t W, std::uint8_t D);      // "(re + im i)" / "(re - |im|i)"
-ShortString cxPolar2Str(const Complex* P, std::uint8_t W, std::uint8_t D);     // "(mod at angle rad)"
-ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D);  // "(mod at degrees°)"
+TEXTMODES_API ShortString cxRect2Str(const Complex* Z, std::uint8_t W, std::uint8_t D);      // "(re + im i)" / "(re - |im|i)"
+TEXTMODES_API ShortString cxPolar2Str(const Complex* P, std::uint8_t W, std::uint8_t D);     // "(mod at angle rad)"
+TEXTMODES_API ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D);  // "(mod at degrees°)"
 
 // ---- Start-up (rings.cpp) ----
 
@@ -86,7 +87,7 @@ ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D);  /
 // is the fatal run-time error 203 at the caller's line (for the registered
 // step, the line of the pf::startUp call). Registered by every program that
 // includes this header.
-void cxStartUp(pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API void cxStartUp(pf::CallSite where = pf::CallSite::current());
 // (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE

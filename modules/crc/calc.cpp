@@ -1,6 +1,8 @@
 // CrcCalc: the CRC of a file's whole contents.
 #include "private/crc_internal.h"
 
+using namespace crci;
+
 std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
     CrcSource src;
     crcOpenSource(src, Name, where);

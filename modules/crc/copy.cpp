@@ -8,6 +8,8 @@
 #include <textmodes/platform/terminal/console.h>
 #include "private/crc_internal.h"
 
+using namespace crci;
+
 namespace {
 
 // The end of a copy that cannot go on: an empty line and the message on the

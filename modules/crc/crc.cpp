@@ -4,7 +4,7 @@
 
 #include "private/crc_internal.h"
 
-alignas(64) std::array<std::uint8_t, kCrcBufferSize> CrcBuffer;
+alignas(64) std::array<std::uint8_t, crci::kCrcBufferSize> crci::CrcBuffer;
 
 namespace crcpath {
 namespace {
@@ -94,8 +94,8 @@ std::uint16_t update(Path path, std::uint16_t crc, const std::uint8_t* p, std::s
 
 }  // namespace crcpath
 
-std::uint16_t CrcUpdate(const CrcTableType& Table, const std::uint8_t* Block, std::uint16_t Crc,
-                        std::uint16_t Count) {
+std::uint16_t crci::CrcUpdate(const CrcTableType& Table, const std::uint8_t* Block, std::uint16_t Crc,
+                              std::uint16_t Count) {
     if (&Table != &CrcTable) return crcpath::tableLoop(Table, Crc, Block, Count);
     return crcpath::update(crcpath::fastest(), Crc, Block, Count);
 }

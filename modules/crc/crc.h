@@ -25,6 +25,7 @@
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- The table (fixed when the program is built) ----
 
@@ -46,7 +47,7 @@ static_assert(CrcTable[1] == 0x1021 && CrcTable[4] == 0x4084 && CrcTable[255] ==
 
 // The CRC of the whole contents of the file Name (calc.cpp). A fatal error
 // names `where`, the line of the call.
-std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::CallSite::current());
 
 // Copies Source to Dest (created or replaced), the copy carrying the source's
 // date and time, and returns the CRC of what was read from Source. With an
@@ -59,12 +60,12 @@ std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::CallSite::curre
 // symbolic link, another path) is one that cannot be created. The copy may be
 // read by no one the source keeps out: its group and other permission bits
 // are at most the source's, within the umask; the owner may read and write it.
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where = pf::CallSite::current());
 
 // The same, for a caller that wants the copy removed on every way out of the
 // program (signals included) until it releases the removal with
 // pf::cleanupForget: the copy takes its name with the removal already in place,
 // so no moment leaves it behind. RemoveOnExit receives the slot, -1 when
 // nothing was copied (an empty Dest).
-std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit,
+TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit,
                       pf::CallSite where = pf::CallSite::current());

@@ -5,6 +5,7 @@
 #include <textmodes/platform/runtime/runtime.h>
 #include "private/crc_internal.h"
 
+namespace crci {
 namespace {
 
 CrcSource* openSource = nullptr;  // the source whose attributes are to be put back
@@ -78,3 +79,5 @@ void crcCloseSource(CrcSource& src, pf::CallSite where) {
     }
     restoreAttributes();
 }
+
+}  // namespace crci

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 struct DateRec {
     std::int32_t Year;
@@ -40,35 +41,35 @@ inline constexpr MonthTable MonthNames{{"January", "February", "March", "April",
 
 // ---- Day numbers, day of the year and of the week (dates.cpp) ----
 
-std::int32_t Date2JDN(DateRec D);
-void JDN2Date(std::int32_t J, DateRec& D);
-std::int16_t Date2DOY(DateRec D);          // 1 = 1 January
-void DOY2Date(std::int16_t N, DateRec& D);  // day N of the year D.Year; D.Year moves when N lies outside it
-std::uint8_t Date2DOW(DateRec D);          // 0 Sunday .. 6 Saturday
+TEXTMODES_API std::int32_t Date2JDN(DateRec D);
+TEXTMODES_API void JDN2Date(std::int32_t J, DateRec& D);
+TEXTMODES_API std::int16_t Date2DOY(DateRec D);          // 1 = 1 January
+TEXTMODES_API void DOY2Date(std::int16_t N, DateRec& D);  // day N of the year D.Year; D.Year moves when N lies outside it
+TEXTMODES_API std::uint8_t Date2DOW(DateRec D);          // 0 Sunday .. 6 Saturday
 
 // ---- Today and date texts (datetext.cpp) ----
 
-void Today2Date(DateRec& D);  // from the system clock, read afresh at each call
-std::int32_t Today2JDN();
+TEXTMODES_API void Today2Date(DateRec& D);  // from the system clock, read afresh at each call
+TEXTMODES_API std::int32_t Today2JDN();
 // MM/DD/YYYY with the first character of Delim between the parts (none when
 // Delim is empty), blanks turned into '0', the year cut to 4 characters.
-ShortString Date2Str(DateRec D, const ShortString& Delim);
-ShortString JDN2Str(std::int32_t J, const ShortString& Delim);
-ShortString TodayStr(const ShortString& Delim);
+TEXTMODES_API ShortString Date2Str(DateRec D, const ShortString& Delim);
+TEXTMODES_API ShortString JDN2Str(std::int32_t J, const ShortString& Delim);
+TEXTMODES_API ShortString TodayStr(const ShortString& Delim);
 // YYYYMMDD with every digit of the year kept, blanks turned into '0'.
-ShortString Date2ANSI(DateRec D);
-ShortString JDN2ANSI(std::int32_t J);
-ShortString TodayANSI();
+TEXTMODES_API ShortString Date2ANSI(DateRec D);
+TEXTMODES_API ShortString JDN2ANSI(std::int32_t J);
+TEXTMODES_API ShortString TodayANSI();
 
 // ---- Times of day (times.cpp) ----
 
-std::int32_t Time2SSM(TimeRec T);           // seconds since midnight
-void SSM2Time(std::int32_t SSM, TimeRec& T);  // the hour is not reduced modulo 24
-std::int32_t Now2SSM();                     // the clock's hundredths dropped, not rounded
-void Now2Time(TimeRec& T);
+TEXTMODES_API std::int32_t Time2SSM(TimeRec T);           // seconds since midnight
+TEXTMODES_API void SSM2Time(std::int32_t SSM, TimeRec& T);  // the hour is not reduced modulo 24
+TEXTMODES_API std::int32_t Now2SSM();                     // the clock's hundredths dropped, not rounded
+TEXTMODES_API void Now2Time(TimeRec& T);
 // HH:MM:SS with the first character of Delim between the parts (none when
 // Delim is empty), "am"/"pm" appended unless Military; the undelimited
 // Military form is HHMM.
-ShortString Time2TimeStr(TimeRec T, const ShortString& Delim, bool Military);
-ShortString NowTimeStr(const ShortString& Delim, bool Military);
-ShortString SSM2TimeStr(std::int32_t SSM, const ShortString& Delim, bool Military);
+TEXTMODES_API ShortString Time2TimeStr(TimeRec T, const ShortString& Delim, bool Military);
+TEXTMODES_API ShortString NowTimeStr(const ShortString& Delim, bool Military);
+TEXTMODES_API ShortString SSM2TimeStr(std::int32_t SSM, const ShortString& Delim, bool Military);

@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- Records (the fields are open to callers, who may check the links) ----
 
@@ -70,40 +71,40 @@ using dlPrecedesFunc = bool (*)(const void* A, const void* B);
 // ---- Singly linked lists (sllist.cpp) ----
 
 // Set-up: empty, with this item size. Nodes the list still held are forgotten, not released.
-void slInit(slList& L, std::uint16_t ItemSize);
-bool slPush(slList& L, const void* Item);         // before the head
-bool slAppend(slList& L, const void* Item);       // after the tail
-bool slInsertAfter(slList& L, const void* Item);  // after the current node
-bool slGetCurrent(const slList& L, void* Item);
-bool slGetFirst(slList& L, void* Item);  // the head becomes current
-bool slGetLast(slList& L, void* Item);   // the tail becomes current
+TEXTMODES_API void slInit(slList& L, std::uint16_t ItemSize);
+TEXTMODES_API bool slPush(slList& L, const void* Item);         // before the head
+TEXTMODES_API bool slAppend(slList& L, const void* Item);       // after the tail
+TEXTMODES_API bool slInsertAfter(slList& L, const void* Item);  // after the current node
+TEXTMODES_API bool slGetCurrent(const slList& L, void* Item);
+TEXTMODES_API bool slGetFirst(slList& L, void* Item);  // the head becomes current
+TEXTMODES_API bool slGetLast(slList& L, void* Item);   // the tail becomes current
 // One step forward; past the tail it gives false once, then starts again at the head.
-bool slGetNext(slList& L, void* Item);
+TEXTMODES_API bool slGetNext(slList& L, void* Item);
 // Copies out and removes the head; the new head is current.
-bool slPop(slList& L, void* Item, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API bool slPop(slList& L, void* Item, pf::CallSite where = pf::CallSite::current());
 // Releases every node; empty again, same item size.
-void slFree(slList& L, pf::CallSite where = pf::CallSite::current());
-std::int32_t slCount(const slList& L);
-std::int32_t slSpaceUsed(const slList& L);  // Count x (ItemSize + 8)
+TEXTMODES_API void slFree(slList& L, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::int32_t slCount(const slList& L);
+TEXTMODES_API std::int32_t slSpaceUsed(const slList& L);  // Count x (ItemSize + 8)
 
 // ---- Doubly linked lists (dllist.cpp, dlsorted.cpp) ----
 
-void dlInit(dlList& L, std::uint16_t ItemSize);
-bool dlPush(dlList& L, const void* Item);
-bool dlAppend(dlList& L, const void* Item);
-bool dlInsertAfter(dlList& L, const void* Item);
-bool dlInsertBefore(dlList& L, const void* Item);  // before the current node
+TEXTMODES_API void dlInit(dlList& L, std::uint16_t ItemSize);
+TEXTMODES_API bool dlPush(dlList& L, const void* Item);
+TEXTMODES_API bool dlAppend(dlList& L, const void* Item);
+TEXTMODES_API bool dlInsertAfter(dlList& L, const void* Item);
+TEXTMODES_API bool dlInsertBefore(dlList& L, const void* Item);  // before the current node
 // At the item's place in the order Precedes defines, searching from the current
 // node: after every item that may stand before it, before the first that may not.
-bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes,
+TEXTMODES_API bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes,
                     pf::CallSite where = pf::CallSite::current());
-bool dlGetCurrent(const dlList& L, void* Item);
-bool dlGetFirst(dlList& L, void* Item);
-bool dlGetLast(dlList& L, void* Item);
-bool dlGetNext(dlList& L, void* Item);
+TEXTMODES_API bool dlGetCurrent(const dlList& L, void* Item);
+TEXTMODES_API bool dlGetFirst(dlList& L, void* Item);
+TEXTMODES_API bool dlGetLast(dlList& L, void* Item);
+TEXTMODES_API bool dlGetNext(dlList& L, void* Item);
 // One step backward; before the head it gives false once, then starts again at the tail.
-bool dlGetPrev(dlList& L, void* Item);
-bool dlPop(dlList& L, void* Item, pf::CallSite where = pf::CallSite::current());
-void dlFree(dlList& L, pf::CallSite where = pf::CallSite::current());
-std::int32_t dlCount(const dlList& L);
-std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)
+TEXTMODES_API bool dlGetPrev(dlList& L, void* Item);
+TEXTMODES_API bool dlPop(dlList& L, void* Item, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API void dlFree(dlList& L, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::int32_t dlCount(const dlList& L);
+TEXTMODES_API std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)

@@ -21,6 +21,7 @@
 #include <textmodes/platform/files/textfile.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- The record (record.cpp) ----
 
@@ -43,25 +44,25 @@ enum lsCompResult : std::uint8_t { lsLess = 0, lsEqual = 1, lsGreater = 2 };
 // ---- Module settings and state ----
 
 inline constexpr char lsBlank = ' ';  // fill of padding and centring; plain trimming removes codes <= it
-extern CharSet lsDelimSet;            // word delimiters of lsGetNext, initially codes 0 to 32
-extern const std::uint16_t& lsAllocError;  // fatal error code of a failed heap request: 250, 251 in the ring
-extern const bool& lsIoChecking;           // set by lsIoCheckOn / lsIoCheckOff
-extern const std::uint16_t& lsIoStatus;    // latched result of the last text I/O step
+extern TEXTMODES_API CharSet lsDelimSet;            // word delimiters of lsGetNext, initially codes 0 to 32
+extern TEXTMODES_API const std::uint16_t& lsAllocError;  // fatal error code of a failed heap request: 250, 251 in the ring
+extern TEXTMODES_API const bool& lsIoChecking;           // set by lsIoCheckOn / lsIoCheckOff
+extern TEXTMODES_API const std::uint16_t& lsIoStatus;    // latched result of the last text I/O step
 
 // ---- Records and conversions (record.cpp) ----
 
 // Makes a record of capacity Cap (at most 65517; above that false and H unchanged).
 // A heap that cannot supply it is the fatal run-time error lsAllocError.
-bool lsInit(LongString& H, std::uint16_t Cap, pf::Here where = pf::Here::current());
+TEXTMODES_API bool lsInit(LongString& H, std::uint16_t Cap, pf::Here where = pf::Here::current());
 // Releases the record (null does nothing); H becomes null. A handle the heap
 // never gave, or one released already, is the fatal run-time error 204.
-void lsDispose(LongString& H, pf::Here where = pf::Here::current());
-std::uint16_t lsLength(LongString A);
-void lsTransfer(LongString A, LongString B);  // B := A, cut at B's capacity
-void lsStr2LongString(ShortString S, LongString A);  // a null A is ignored
-LongString lsStr2LongStringF(ShortString S, pf::Here where = pf::Here::current());
-ShortString lsLongString2Str(LongString A);  // the first 255 characters at most
-lsCompResult lsComp(LongString A, LongString B);  // unsigned codes; a prefix sorts first
+TEXTMODES_API void lsDispose(LongString& H, pf::Here where = pf::Here::current());
+TEXTMODES_API std::uint16_t lsLength(LongString A);
+TEXTMODES_API void lsTransfer(LongString A, LongString B);  // B := A, cut at B's capacity
+TEXTMODES_API void lsStr2LongString(ShortString S, LongString A);  // a null A is ignored
+TEXTMODES_API LongString lsStr2LongStringF(ShortString S, pf::Here where = pf::Here::current());
+TEXTMODES_API ShortString lsLongString2Str(LongString A);  // the first 255 characters at most
+TEXTMODES_API lsCompResult lsComp(LongString A, LongString B);  // unsigned codes; a prefix sorts first
 
 // ---- The ring of temporaries (ring.cpp) ----
 
@@ -70,123 +71,123 @@ lsCompResult lsComp(LongString A, LongString B);  // unsigned codes; a prefix so
 // temporary releases the record its slot held, so a temporary stays valid until
 // RingSize further temporaries have been taken. Callers never release them.
 inline constexpr std::uint8_t MaxRingSize = 100;
-extern const std::uint8_t& RingSize;
+extern TEXTMODES_API const std::uint8_t& RingSize;
 // The module's start-up step: lowers a RingSize above 100 (with two console
 // lines saying so) and clears the ring. Registered below for every program.
-void lsStartUp();
+TEXTMODES_API void lsStartUp();
 // The ring as it stands, for inspection: the handle in slot i (0 to 99), and the
 // slot used last (-1 before the first temporary).
-LongString lsRingSlot(int i);
-int lsRingPosition();
+TEXTMODES_API LongString lsRingSlot(int i);
+TEXTMODES_API int lsRingPosition();
 
 // ---- Search and count (search.cpp) ----
 // The pattern comes first in the position routines, second in the count routines.
 
-std::uint16_t lsPos(LongString P, LongString A);  // first occurrence of P in A, 0 if none or P empty
-std::uint16_t lsPosStr(ShortString S, LongString A, pf::Here where = pf::Here::current());
-std::uint16_t lsPosUC(LongString P, LongString A);
-std::uint16_t lsPosStrUC(ShortString S, LongString A, pf::Here where = pf::Here::current());
-std::uint16_t lsCount(LongString A, LongString P);  // occurrences left to right, without overlap
-std::uint16_t lsCountStr(LongString A, ShortString S, pf::Here where = pf::Here::current());
-std::uint16_t lsCountUC(LongString A, LongString P);
+TEXTMODES_API std::uint16_t lsPos(LongString P, LongString A);  // first occurrence of P in A, 0 if none or P empty
+TEXTMODES_API std::uint16_t lsPosStr(ShortString S, LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API std::uint16_t lsPosUC(LongString P, LongString A);
+TEXTMODES_API std::uint16_t lsPosStrUC(ShortString S, LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API std::uint16_t lsCount(LongString A, LongString P);  // occurrences left to right, without overlap
+TEXTMODES_API std::uint16_t lsCountStr(LongString A, ShortString S, pf::Here where = pf::Here::current());
+TEXTMODES_API std::uint16_t lsCountUC(LongString A, LongString P);
 
 // ---- Copy, delete, concatenate, insert (edit.cpp) ----
 // A Start or Pos of 0 counts as 1; a Pos beyond A's length + 1 appends.
 
-void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);  // null B ignored
+TEXTMODES_API void lsCopy(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);  // null B ignored
 // capacity Count
-LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
-void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);
+TEXTMODES_API LongString lsCopyF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsDelete(LongString A, std::uint16_t Start, std::uint16_t Count, LongString B);
 // null when Start > length
-LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
-void lsConcat(LongString A, LongString B, LongString C);  // C := A + B
-LongString lsConcatF(LongString A, LongString B, pf::Here where = pf::Here::current());  // cut at 65517
+TEXTMODES_API LongString lsDeleteF(LongString A, std::uint16_t Start, std::uint16_t Count, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsConcat(LongString A, LongString B, LongString C);  // C := A + B
+TEXTMODES_API LongString lsConcatF(LongString A, LongString B, pf::Here where = pf::Here::current());  // cut at 65517
 // B unchanged when A + S exceeds 65517
-void lsConcatStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
-LongString lsConcatStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
-void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C);  // B before position Pos
-LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos, pf::Here where = pf::Here::current());
-void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C, pf::Here where = pf::Here::current());
-LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsConcatStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsConcatStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsInsert(LongString A, LongString B, std::uint16_t Pos, LongString C);  // B before position Pos
+TEXTMODES_API LongString lsInsertF(LongString A, LongString B, std::uint16_t Pos, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsInsertStr(LongString A, ShortString S, std::uint16_t Pos, LongString C, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos, pf::Here where = pf::Here::current());
 
 // ---- Replace and delete every occurrence (replace.cpp) ----
 // Leftmost first, never overlapping; inserted text is not searched again.
 // Function forms return null when the result would exceed 65517 characters.
 
-void lsRepAll(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
-LongString lsRepAllF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
-void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
-LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
-void lsRepAllUC(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
-LongString lsRepAllUCF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
-void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
-LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
-void lsDelAll(LongString A, LongString P, LongString B, pf::Here where = pf::Here::current());
-LongString lsDelAllF(LongString A, LongString P, pf::Here where = pf::Here::current());
-void lsDelAllStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
-LongString lsDelAllStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsRepAll(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsRepAllF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsRepAllStr(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsRepAllStrF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsRepAllUC(LongString A, LongString P, LongString N, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsRepAllUCF(LongString A, LongString P, LongString N, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsRepAllStrUC(LongString A, ShortString S1, ShortString S2, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsRepAllStrUCF(LongString A, ShortString S1, ShortString S2, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsDelAll(LongString A, LongString P, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsDelAllF(LongString A, LongString P, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsDelAllStr(LongString A, ShortString S, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsDelAllStrF(LongString A, ShortString S, pf::Here where = pf::Here::current());
 
 // ---- Fill, pad and centre (pad.cpp) ----
 // A width above the destination's capacity is lowered to it; a text longer than
 // the width keeps its first characters.
 
-void lsCharStr(char Ch, std::uint16_t Len, LongString A);  // Len copies of Ch
-LongString lsCharStrF(char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
-void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the right
-void lsPad(LongString A, std::uint16_t Len, LongString B);
+TEXTMODES_API void lsCharStr(char Ch, std::uint16_t Len, LongString A);  // Len copies of Ch
+TEXTMODES_API LongString lsCharStrF(char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsPadCh(LongString A, char Ch, std::uint16_t Len, LongString B);  // fill on the right
+TEXTMODES_API void lsPad(LongString A, std::uint16_t Len, LongString B);
 // fill on the left (1 temporary)
-void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
-LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
-void lsLeftPad(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
-LongString lsLeftPadF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsLeftPadCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsLeftPadChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsLeftPad(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsLeftPadF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
 // Centred, an odd fill character on the left; a width above B's capacity leaves a plain copy.
-void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
-LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
-void lsCenter(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
-LongString lsCenterF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsCenterCh(LongString A, char Ch, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsCenterChF(LongString A, char Ch, std::uint16_t Len, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsCenter(LongString A, std::uint16_t Len, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsCenterF(LongString A, std::uint16_t Len, pf::Here where = pf::Here::current());
 
 // ---- Trim (trim.cpp) ----
 // Plain trimming removes codes up to lsBlank's; the Set forms remove members of CS.
 // A text made only of such characters keeps them under TrimLead, becomes empty otherwise.
 
-void lsTrimLead(LongString A, LongString B);
-LongString lsTrimLeadF(LongString A, pf::Here where = pf::Here::current());
-void lsTrimTrail(LongString A, LongString B);
-LongString lsTrimTrailF(LongString A, pf::Here where = pf::Here::current());
-void lsTrim(LongString A, LongString B, pf::Here where = pf::Here::current());  // both ends (1 temporary)
-LongString lsTrimF(LongString A, pf::Here where = pf::Here::current());
-void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B);
-LongString lsTrimLeadSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
-void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B);
-LongString lsTrimTrailSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrimLead(LongString A, LongString B);
+TEXTMODES_API LongString lsTrimLeadF(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrimTrail(LongString A, LongString B);
+TEXTMODES_API LongString lsTrimTrailF(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrim(LongString A, LongString B, pf::Here where = pf::Here::current());  // both ends (1 temporary)
+TEXTMODES_API LongString lsTrimF(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrimLeadSet(LongString A, const CharSet& CS, LongString B);
+TEXTMODES_API LongString lsTrimLeadSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrimTrailSet(LongString A, const CharSet& CS, LongString B);
+TEXTMODES_API LongString lsTrimTrailSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
 // both ends (1 temporary)
-void lsTrimSet(LongString A, const CharSet& CS, LongString B, pf::Here where = pf::Here::current());
-LongString lsTrimSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsTrimSet(LongString A, const CharSet& CS, LongString B, pf::Here where = pf::Here::current());
+TEXTMODES_API LongString lsTrimSetF(LongString A, const CharSet& CS, pf::Here where = pf::Here::current());
 
 // ---- Case (case.cpp) ----
 
-void lsUpcase(LongString A, LongString B);  // code page 437 upper case
-LongString lsUpcaseF(LongString A, pf::Here where = pf::Here::current());
-void lsLocase(LongString A, LongString B);  // code page 437 lower case
-LongString lsLocaseF(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsUpcase(LongString A, LongString B);  // code page 437 upper case
+TEXTMODES_API LongString lsUpcaseF(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsLocase(LongString A, LongString B);  // code page 437 lower case
+TEXTMODES_API LongString lsLocaseF(LongString A, pf::Here where = pf::Here::current());
 
 // ---- Text I/O with a latched result (textio.cpp) ----
 // While checking is on (the default) an I/O error stops the program at once;
 // while it is off the code waits in lsIoStatus until lsIoResult fetches it, and
 // the next lsReadLn or lsWriteLn stops the program if it was never fetched.
 
-void lsIoCheckOn();
-void lsIoCheckOff();
-std::uint16_t lsIoResult();  // lsIoStatus, which is then cleared
+TEXTMODES_API void lsIoCheckOn();
+TEXTMODES_API void lsIoCheckOff();
+TEXTMODES_API std::uint16_t lsIoResult();  // lsIoStatus, which is then cleared
 // One line of any length into A (cut at its capacity; the rest of the line is skipped).
-void lsReadLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsReadLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
 // A as one line, in chunks of 255 characters, the file flushed after each.
-void lsWriteLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API void lsWriteLn(pf::TextFile& F, LongString A, pf::Here where = pf::Here::current());
 
 // ---- Words (getnext.cpp) ----
 
 // Removes the next word (delimiters lsDelimSet) from A and returns its first 255 characters.
-ShortString lsGetNext(LongString A, pf::Here where = pf::Here::current());
+TEXTMODES_API ShortString lsGetNext(LongString A, pf::Here where = pf::Here::current());
 
 // The module's start-up step (lsStartUp), registered by every program that includes this header.
 // (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:

@@ -8,27 +8,28 @@
 
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 // ---- Range tests (ranges.cpp) ----
 
 // Lo <= X <= Hi as signed 32-bit numbers.
-bool InRangeS(std::int32_t Lo, std::int32_t X, std::int32_t Hi);
+TEXTMODES_API bool InRangeS(std::int32_t Lo, std::int32_t X, std::int32_t Hi);
 // Lo <= X <= Hi as unsigned 32-bit numbers, decided word by word through RangeTable.
-bool InRangeU(std::uint32_t Lo, std::uint32_t X, std::uint32_t Hi);
+TEXTMODES_API bool InRangeU(std::uint32_t Lo, std::uint32_t X, std::uint32_t Hi);
 
 // Three-way unsigned word comparison: 1 when A < B, 2 when equal, 3 when A > B.
-std::uint8_t CompareWordsU(std::uint16_t A, std::uint16_t B);
+TEXTMODES_API std::uint8_t CompareWordsU(std::uint16_t A, std::uint16_t B);
 
 // The verdicts of InRangeU, indexed [L, H] by the pair codes 1..9 of the low and
 // high words, element [L, H] at 9 x (L - 1) + (H - 1).
-extern const std::array<std::uint8_t, 81> RangeTable;
+extern TEXTMODES_API const std::array<std::uint8_t, 81> RangeTable;
 
 // ---- Replace-all and delete-all (replace.cpp) ----
 
-void RepAll(ShortString S, ShortString Find, ShortString Repl, ShortString& Dest);
-ShortString RepAllF(ShortString S, ShortString Find, ShortString Repl);
-void DelAll(ShortString S, ShortString Find, ShortString& Dest);
-ShortString DelAllF(ShortString S, ShortString Find);
+TEXTMODES_API void RepAll(ShortString S, ShortString Find, ShortString Repl, ShortString& Dest);
+TEXTMODES_API ShortString RepAllF(ShortString S, ShortString Find, ShortString Repl);
+TEXTMODES_API void DelAll(ShortString S, ShortString Find, ShortString& Dest);
+TEXTMODES_API ShortString DelAllF(ShortString S, ShortString Find);
 
 // ---- Unique file names (uniquename.cpp) ----
 
@@ -39,7 +40,7 @@ ShortString DelAllF(ShortString S, ShortString Find);
 // The digits and the extension are always there: a prefix too long to leave
 // room for them within 255 characters is cut to fit. It always ends: after
 // every one of the 2^32 names has been found taken, the last is returned.
-ShortString UniqueFileName(ShortString Prefix, bool AddExt);
+TEXTMODES_API ShortString UniqueFileName(ShortString Prefix, bool AddExt);
 
 // ---- Start-up screen capture (startscreen.cpp) ----
 
@@ -47,11 +48,11 @@ ShortString UniqueFileName(ShortString Prefix, bool AddExt);
 // text) and the attribute 7 (light grey on black), since a terminal cannot
 // report the colours under its cursor; without one, mode 7 (monochrome text)
 // and attribute 7.
-extern std::uint8_t StartVideoMode;
-extern std::uint8_t StartAttr;
+extern TEXTMODES_API std::uint8_t StartVideoMode;
+extern TEXTMODES_API std::uint8_t StartAttr;
 
 // The module's start-up step, registered by every program that includes this header.
-void captureStartScreen();
+TEXTMODES_API void captureStartScreen();
 // (Not from the library's own sources, which define TEXTMODES_LIBRARY_SOURCE:
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE

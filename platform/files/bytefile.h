@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
+
 namespace pf {
 
 inline constexpr std::uint8_t faReadOnly = 0x01;
@@ -26,7 +28,7 @@ inline constexpr std::uint8_t faVolumeID = 0x08;
 inline constexpr std::uint8_t faDirectory = 0x10;
 inline constexpr std::uint8_t faArchive = 0x20;
 
-struct ByteFile {
+struct TEXTMODES_API ByteFile {
     ByteFile() = default;
     ~ByteFile();  // closes an open file
     ByteFile(const ByteFile&) = delete;
@@ -44,12 +46,12 @@ struct ByteFile {
 
 using Here = pf::CallSite;
 
-void Assign(ByteFile& f, std::string_view name);
-void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading
-void Rewrite(ByteFile& f, Here where = Here::current());  // create or replace, for writing
+TEXTMODES_API void Assign(ByteFile& f, std::string_view name);
+TEXTMODES_API void Reset(ByteFile& f, Here where = Here::current());    // open an existing file for reading
+TEXTMODES_API void Rewrite(ByteFile& f, Here where = Here::current());  // create or replace, for writing
 // Opens an existing file for reading and writing; a symbolic link at the name
 // is refused (error 5), never written through.
-void ResetReadWrite(ByteFile& f, Here where = Here::current());
+TEXTMODES_API void ResetReadWrite(ByteFile& f, Here where = Here::current());
 // Makes the file that is to replace the assigned name, for writing: a private
 // new file in the same folder, made without following any link, with the
 // permission bits `mode` (within the umask); it is removed on every way out
@@ -59,44 +61,44 @@ void ResetReadWrite(ByteFile& f, Here where = Here::current());
 // A folder at the name, or a plain file there without write permission, is
 // error 5. A name that is a device (a printer, a terminal) is opened as it
 // stands, for writing.
-void RewriteReplacing(ByteFile& f, unsigned mode, Here where = Here::current());
+TEXTMODES_API void RewriteReplacing(ByteFile& f, unsigned mode, Here where = Here::current());
 // Closes a file made by RewriteReplacing without giving it its name, and
 // removes it (a device opened as it stands is only closed).
-void Discard(ByteFile& f, Here where = Here::current());
-void Close(ByteFile& f, Here where = Here::current());
+TEXTMODES_API void Discard(ByteFile& f, Here where = Here::current());
+TEXTMODES_API void Close(ByteFile& f, Here where = Here::current());
 // The file must be closed. A file the program made is also released from its
 // removal on the ways out.
-void Erase(ByteFile& f, Here where = Here::current());
+TEXTMODES_API void Erase(ByteFile& f, Here where = Here::current());
 
 // Reads up to `count` bytes. With `got`, a short read at the end of the file is
 // no error and `got` tells how many came; without it, a short read is error 100.
-void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got = nullptr,
+TEXTMODES_API void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got = nullptr,
                Here where = Here::current());
 // Writes `count` bytes. With `written`, a short write (a full disk) is no error
 // and `written` tells how many went out; without it, it is error 101.
-void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written = nullptr,
+TEXTMODES_API void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written = nullptr,
                 Here where = Here::current());
-void Seek(ByteFile& f, std::uint32_t position, Here where = Here::current());
-std::uint32_t FileSize(ByteFile& f, Here where = Here::current());
-std::uint32_t FilePos(ByteFile& f, Here where = Here::current());
+TEXTMODES_API void Seek(ByteFile& f, std::uint32_t position, Here where = Here::current());
+TEXTMODES_API std::uint32_t FileSize(ByteFile& f, Here where = Here::current());
+TEXTMODES_API std::uint32_t FilePos(ByteFile& f, Here where = Here::current());
 
 // Attributes of an assigned (normally closed) file, by its name.
-std::uint8_t GetFAttr(const ByteFile& f, Here where = Here::current());
-void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where = Here::current());
+TEXTMODES_API std::uint8_t GetFAttr(const ByteFile& f, Here where = Here::current());
+TEXTMODES_API void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where = Here::current());
 // The permission bits (mode & 07777) of an assigned file, by its name, for
 // code that must put them back from a signal handler (cleanup.h); false when
 // the file cannot be examined. Touches no pending I/O result.
-bool fileModeBits(const ByteFile& f, unsigned& mode);
+TEXTMODES_API bool fileModeBits(const ByteFile& f, unsigned& mode);
 
 // The date-and-time stamp of an open file, packed as the reference system did:
 // date in the high word ((year-1980)<<9 | month<<5 | day), time in the low
 // word (hour<<11 | minute<<5 | second/2), local time.
-std::uint32_t GetFTime(ByteFile& f, Here where = Here::current());
+TEXTMODES_API std::uint32_t GetFTime(ByteFile& f, Here where = Here::current());
 // Stamps an open file; the stamp is put on again at Close, after the last write.
-void SetFTime(ByteFile& f, std::uint32_t stamp, Here where = Here::current());
+TEXTMODES_API void SetFTime(ByteFile& f, std::uint32_t stamp, Here where = Here::current());
 
 // Whether a plain file of this name exists: a directory, a device, a pipe or
 // a socket does not count (a link counts as what it leads to).
-bool fileExists(std::string_view name);
+TEXTMODES_API bool fileExists(std::string_view name);
 
 }  // namespace pf

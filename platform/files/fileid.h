@@ -6,32 +6,33 @@
 #include <string_view>
 
 #include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
 // True when `name` names the very file that `open` has open: the same name, or
 // another name for it (a link, a different path). False when `name` names no
 // existing file or `open` is not open.
-bool sameFile(const ByteFile& open, std::string_view name);
+TEXTMODES_API bool sameFile(const ByteFile& open, std::string_view name);
 
 // Whether something other than a folder stands at `name`: a file of any kind,
 // or a link that does not lead to a folder, a dangling one included. Such a
 // name cannot be made new, and making it anew would touch what is there.
-bool nameTakenByFile(std::string_view name);
+TEXTMODES_API bool nameTakenByFile(std::string_view name);
 
 // Whether `name` itself is a symbolic link (dangling or not).
-bool isLink(std::string_view name);
+TEXTMODES_API bool isLink(std::string_view name);
 
 // The permission bits for a copy of the open file `source`: the owner may
 // read and write it; group and others get at most the read and write bits the
 // source gives them (0600 when the source's bits cannot be read).
-unsigned modeForCopy(const ByteFile& source);
+TEXTMODES_API unsigned modeForCopy(const ByteFile& source);
 
 // The names these had in 1.0.0.
 [[deprecated("use pf::nameTakenByFile")]] inline bool nameInUse(std::string_view name) { return nameTakenByFile(name); }
 [[deprecated("use pf::modeForCopy")]] inline unsigned copyMode(const ByteFile& source) { return modeForCopy(source); }
 
 // True when `open` is open on a plain file.
-bool isPlainFile(const ByteFile& open);
+TEXTMODES_API bool isPlainFile(const ByteFile& open);
 
 }  // namespace pf

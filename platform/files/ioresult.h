@@ -12,17 +12,18 @@
 #pragma once
 
 #include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
-int ioResult();       // the pending result (0: none), which is then cleared
-bool ioPending();     // whether a result is pending, without clearing it
-void ioCheckOn();
-void ioCheckOff();
-bool ioChecking();
+TEXTMODES_API int ioResult();       // the pending result (0: none), which is then cleared
+TEXTMODES_API bool ioPending();     // whether a result is pending, without clearing it
+TEXTMODES_API void ioCheckOn();
+TEXTMODES_API void ioCheckOff();
+TEXTMODES_API bool ioChecking();
 
 // Checking off for the lifetime of the object, then back as it was.
-class IoCheckOff {
+class TEXTMODES_API IoCheckOff {
 public:
     IoCheckOff();
     ~IoCheckOff();
@@ -36,9 +37,9 @@ private:
 // For the file operations: records a failure (and stops the program when
 // checking is on). ioFailErrno maps an OS error number; forWrite picks 101
 // rather than 100 for a device error.
-void ioFail(int code, pf::CallSite where);
-void ioFailErrno(int err, bool forWrite, pf::CallSite where);
+TEXTMODES_API void ioFail(int code, pf::CallSite where);
+TEXTMODES_API void ioFailErrno(int err, bool forWrite, pf::CallSite where);
 // A failed open of `path`: a missing folder on the way is 3, a missing file 2.
-void ioFailOpen(int err, const char* path, bool forWrite, pf::CallSite where);
+TEXTMODES_API void ioFailOpen(int err, const char* path, bool forWrite, pf::CallSite where);
 
 }  // namespace pf

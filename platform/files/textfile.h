@@ -18,10 +18,11 @@
 #include <string_view>
 
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
-struct TextFile {
+struct TEXTMODES_API TextFile {
     enum class Mode : unsigned char { Closed, Input, Output };
 
     TextFile();
@@ -52,43 +53,43 @@ struct TextFile {
 
 using Here = pf::CallSite;
 
-void Assign(TextFile& f, std::string_view name);
-void AssignStdOut(TextFile& f);   // standard output, handle 1
+TEXTMODES_API void Assign(TextFile& f, std::string_view name);
+TEXTMODES_API void AssignStdOut(TextFile& f);   // standard output, handle 1
 
 // The report output of a demonstration program: standard output bound and
 // opened for writing. When it cannot be opened, "Can't open console device."
 // goes to the console and the program ends with exit code 1.
-void openReportOutput(TextFile& f);
+TEXTMODES_API void openReportOutput(TextFile& f);
 // The printer device "LPT1" (see os.h). Rewrite opens it (and reports its
 // errors) at once, but an existing file there keeps its contents until the
 // first text goes out to it; a file that Rewrite made is removed on every way
 // out until then.
-void AssignPrinter(TextFile& f);
+TEXTMODES_API void AssignPrinter(TextFile& f);
 
 // Opens for reading; a folder is error 5, at the open.
-void Reset(TextFile& f, Here where = Here::current());
-void Rewrite(TextFile& f, Here where = Here::current());
+TEXTMODES_API void Reset(TextFile& f, Here where = Here::current());
+TEXTMODES_API void Rewrite(TextFile& f, Here where = Here::current());
 // Creates a new file for writing, private to the user (0600), that must not
 // exist yet in any form: whatever stands at the name (a file, a folder, a
 // link, even a dangling one) is error 5 and is left alone. The file is
 // removed on every way out until Erase removes it or KeepFile keeps it.
-void RewriteNew(TextFile& f, Here where = Here::current());
+TEXTMODES_API void RewriteNew(TextFile& f, Here where = Here::current());
 // A file made by RewriteNew stays after the program ends.
-void KeepFile(TextFile& f);
-void Close(TextFile& f, Here where = Here::current());
-void Erase(TextFile& f, Here where = Here::current());  // the file must be closed
-void Flush(TextFile& f, Here where = Here::current());
+TEXTMODES_API void KeepFile(TextFile& f);
+TEXTMODES_API void Close(TextFile& f, Here where = Here::current());
+TEXTMODES_API void Erase(TextFile& f, Here where = Here::current());  // the file must be closed
+TEXTMODES_API void Flush(TextFile& f, Here where = Here::current());
 
 // Up to 255 characters of the current line, stopping before its end.
-ShortString ReadStr(TextFile& f, Here where = Here::current());
+TEXTMODES_API ShortString ReadStr(TextFile& f, Here where = Here::current());
 // Skips the rest of the current line and its end.
-void ReadLn(TextFile& f, Here where = Here::current());
+TEXTMODES_API void ReadLn(TextFile& f, Here where = Here::current());
 // At the end of a line (the end of the file counts as one).
-bool Eoln(TextFile& f, Here where = Here::current());
-bool Eof(TextFile& f, Here where = Here::current());
+TEXTMODES_API bool Eoln(TextFile& f, Here where = Here::current());
+TEXTMODES_API bool Eof(TextFile& f, Here where = Here::current());
 
-void Write(TextFile& f, std::string_view text, Here where = Here::current());
-void WriteLn(TextFile& f, std::string_view text = {}, Here where = Here::current());
+TEXTMODES_API void Write(TextFile& f, std::string_view text, Here where = Here::current());
+TEXTMODES_API void WriteLn(TextFile& f, std::string_view text = {}, Here where = Here::current());
 template <std::size_t N>
 void Write(TextFile& f, const PString<N>& text, Here where = Here::current()) { Write(f, text.view(), where); }
 template <std::size_t N>

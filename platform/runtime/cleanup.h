@@ -15,6 +15,8 @@
 
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
+
 struct termios;
 
 namespace pf {
@@ -26,31 +28,31 @@ inline constexpr int kCleanupPathMax = 4096;  // bytes of a path, its terminatin
 inline constexpr int kCleanupBytesMax = 256;  // bytes written by one terminal action
 
 // A file the program made: removed on every way out until cleanupForget.
-CleanupSlot cleanupRemoveFile(std::string_view path);
+TEXTMODES_API CleanupSlot cleanupRemoveFile(std::string_view path);
 
 // A file's permission bits, put back on every way out until cleanupForget.
-CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode);
+TEXTMODES_API CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode);
 
 // Bytes that give a terminal back (written to fd on every way out and when
 // the program stops), and the bytes that take it over again when it
 // continues after a stop. Either may be empty.
-CleanupSlot cleanupTerminalBytes(int fd, std::string_view giveBack, std::string_view resume);
-void cleanupSetTerminalBytes(CleanupSlot slot, std::string_view giveBack, std::string_view resume);
+TEXTMODES_API CleanupSlot cleanupTerminalBytes(int fd, std::string_view giveBack, std::string_view resume);
+TEXTMODES_API void cleanupSetTerminalBytes(CleanupSlot slot, std::string_view giveBack, std::string_view resume);
 
 // A terminal's modes: `saved` put back on every way out and when the program
 // stops, `active` set again when it continues.
-CleanupSlot cleanupTerminalModes(int fd, const termios& saved, const termios& active);
+TEXTMODES_API CleanupSlot cleanupTerminalModes(int fd, const termios& saved, const termios& active);
 
 // Forgets an action without carrying it out (the file is kept, the mode was
 // put back, the terminal was given back by the normal path).
-void cleanupForget(CleanupSlot slot);
+TEXTMODES_API void cleanupForget(CleanupSlot slot);
 [[deprecated("use pf::cleanupForget")]] inline void cleanupDone(CleanupSlot slot) { cleanupForget(slot); }
 
 // Carries out one action now and forgets it.
-void cleanupRunNow(CleanupSlot slot);
+TEXTMODES_API void cleanupRunNow(CleanupSlot slot);
 
 // Whether the program was continued after a stop since the last call (the
 // call clears it): whoever owns the screen then draws it again.
-bool cleanupContinued();
+TEXTMODES_API bool cleanupContinued();
 
 }  // namespace pf

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include <textmodes/platform/runtime/export.h>
+
 namespace pf {
 
 struct ClockDate {
@@ -13,13 +15,13 @@ struct ClockTime {
     int hour, minute, second, hundredths;
 };
 
-ClockDate getDate();
-ClockTime getTime();
+TEXTMODES_API ClockDate getDate();
+TEXTMODES_API ClockTime getTime();
 
 // Test hook: a fixed clock. The environment setting TEXTMODES_FIXED_CLOCK, in
 // the form "YYYY-MM-DD HH:MM:SS.hh", fixes it for a whole program run;
 // clockFix does the same from a test, clockRelease lets the clock run again.
-void clockFix(ClockDate date, ClockTime time);
-void clockRelease();
+TEXTMODES_API void clockFix(ClockDate date, ClockTime time);
+TEXTMODES_API void clockRelease();
 
 }  // namespace pf

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
@@ -22,24 +23,24 @@ inline constexpr std::uint32_t kHeapSizeMin = 65536;          // room for the la
 inline constexpr std::uint32_t kHeapSizeMax = 2147483647;     // 2 GiB - 1, the largest signed 32-bit figure
 
 // The size of the notional heap in force, in bytes.
-std::uint32_t heapSize();
+TEXTMODES_API std::uint32_t heapSize();
 
 // Sets the size of the notional heap. Only before the first allocation, which
 // means before pf::startUp (whose start-up steps allocate). A size outside
 // kHeapSizeMin to kHeapSizeMax, or a call after the first allocation, is
 // refused: the program ends with a one-line message on standard error naming
 // the call, and exit code 1. The size is never changed silently.
-void heapSetSize(std::int64_t bytes);
+TEXTMODES_API void heapSetSize(std::int64_t bytes);
 
 // A block of `size` bytes (1 to 65521), or nullptr when the heap cannot supply it.
 // A request of 0 bytes gives a valid block that holds nothing.
-void* heapAlloc(std::uint32_t size);
+TEXTMODES_API void* heapAlloc(std::uint32_t size);
 
 // Releases a block obtained from heapAlloc. Null does nothing. A block the
 // heap never gave, or gave and has taken back already (a double release), is
 // the fatal run-time error 204 (invalid pointer operation) at `where`, in
 // every build: nothing is released.
-void heapFreeRaw(void* block, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API void heapFreeRaw(void* block, pf::CallSite where = pf::CallSite::current());
 
 // Releases the block a reference holds and sets the reference to null.
 template <class T>
@@ -51,17 +52,17 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
 // Whether `block` is the start of a block the heap gave and still holds, so
 // that a routine releasing a linked record can tell a record already given
 // back before it reads its links.
-bool heapHolds(const void* block);
+TEXTMODES_API bool heapHolds(const void* block);
 
-std::uint32_t heapMemAvail();  // total free bytes
-std::uint32_t heapMaxAvail();  // largest free block
+TEXTMODES_API std::uint32_t heapMemAvail();  // total free bytes
+TEXTMODES_API std::uint32_t heapMaxAvail();  // largest free block
 
 // Test hooks that drive the exhaustion paths for real.
 // heapLimit(n): from now on at most n more bytes (in 8-byte granules) can be had.
 // heapFailAfter(n): n more requests succeed, then every request is refused.
 // heapUnlimit(): both lifted.
-void heapLimit(std::uint32_t bytesLeft);
-void heapFailAfter(long requests);
-void heapUnlimit();
+TEXTMODES_API void heapLimit(std::uint32_t bytesLeft);
+TEXTMODES_API void heapFailAfter(long requests);
+TEXTMODES_API void heapUnlimit();
 
 }  // namespace pf

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <textmodes/platform/runtime/callsite.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
@@ -11,32 +12,32 @@ namespace pf {
 // services, then every start-up step that the linked modules registered, in
 // their order (the utility module before the LongString and complex modules).
 // A fatal error in a step names the line of this call.
-void startUp(int argc, char** argv, pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API void startUp(int argc, char** argv, pf::CallSite where = pf::CallSite::current());
 
 // A module's start-up step: a static object of this type in the module's
 // source registers `step` to run from startUp in the given order. A step that
 // can raise a fatal run-time error takes a place, and gets startUp's caller's.
 inline constexpr int kStartUtility = 10;
 inline constexpr int kStartModule = 20;
-struct StartupStep {
+struct TEXTMODES_API StartupStep {
     StartupStep(int order, void (*step)());
     StartupStep(int order, void (*step)(pf::CallSite));
 };
 
 // A step run on every way out (normal end, halt, fatal error, Ctrl-C, SIGTERM),
 // in the reverse order of registration. Used to flush files and restore the terminal.
-void onExit(void (*step)());
+TEXTMODES_API void onExit(void (*step)());
 
 // Ends the program with an exit code after the exit steps.
-[[noreturn]] void halt(int code);
+[[noreturn]] TEXTMODES_API void halt(int code);
 
 // A call the library cannot carry out (a heap size out of range, a module used
 // before startUp): after the exit steps, `message` as one line on standard
 // error, then the end of the program with exit code 1.
-[[noreturn]] void misuseError(std::string_view message);
+[[noreturn]] TEXTMODES_API void misuseError(std::string_view message);
 
 // The fatal run-time error: pending output flushed, then the line
 // "Runtime error NNN at <file>:<line>." on standard output, exit code N.
-[[noreturn]] void runError(int code, pf::CallSite where = pf::CallSite::current());
+[[noreturn]] TEXTMODES_API void runError(int code, pf::CallSite where = pf::CallSite::current());
 
 }  // namespace pf

@@ -24,11 +24,12 @@
 
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
-void conWrite(std::string_view cp437);
-void conWriteLn(std::string_view cp437 = {});
+TEXTMODES_API void conWrite(std::string_view cp437);
+TEXTMODES_API void conWriteLn(std::string_view cp437 = {});
 template <std::size_t N>
 void conWrite(const PString<N>& s) { conWrite(s.view()); }
 template <std::size_t N>
@@ -36,51 +37,51 @@ void conWriteLn(const PString<N>& s) { conWriteLn(s.view()); }
 
 // A key as the reference run time's ReadKey gave it: a character, or for a key
 // without one, 0 and then its scan code at the next call.
-char conReadKey();
+TEXTMODES_API char conReadKey();
 
 // A key as a 16-bit code, scan code high and character low (keys.h).
-std::uint16_t conReadKeyWord();
+TEXTMODES_API std::uint16_t conReadKeyWord();
 
 // A key (true, in key) or a mouse report (false, in mouse); reports come only
 // while the screen kit has them on (screen.h), and other reads drop them.
-bool conReadEvent(std::uint16_t& key, MouseReport& mouse);
+TEXTMODES_API bool conReadEvent(std::uint16_t& key, MouseReport& mouse);
 
 // Waits for one key and discards it, as the programs' pauses do; Ctrl-C (the
 // PC's Ctrl-Break) breaks the program off as in a line read.
-void conWaitKey();
+TEXTMODES_API void conWaitKey();
 
 // A line typed by the user, echoed, with Backspace editing; at most 255 characters.
-ShortString conReadLine();
+TEXTMODES_API ShortString conReadLine();
 
 // Reads a line and takes one decimal integer from it (blanks around it allowed).
 // Anything else, or a number outside 32 bits, is the fatal run-time error 106.
-std::int32_t conReadInt(pf::CallSite where = pf::CallSite::current());
+TEXTMODES_API std::int32_t conReadInt(pf::CallSite where = pf::CallSite::current());
 
 // Whether a handle (0, 1, 2 or any open descriptor) is a terminal.
-bool isConsole(int handle);
+TEXTMODES_API bool isConsole(int handle);
 
 // For the screen kit and its renderer: whether the console is a terminal,
 // its size, and bytes written to it unchanged (escape sequences).
-bool conIsTerminal();
-bool conSize(int& columns, int& rows);
-void conWriteRaw(std::string_view bytes);
+TEXTMODES_API bool conIsTerminal();
+TEXTMODES_API bool conSize(int& columns, int& rows);
+TEXTMODES_API void conWriteRaw(std::string_view bytes);
 
 // Whether console text has been lost since the last call (a write that failed:
 // the console is a full file or a hung-up terminal); the call clears it. A
 // console write never stops the program by itself; a program that must treat
 // lost text as an I/O error asks here.
-bool conOutputLost();
+TEXTMODES_API bool conOutputLost();
 
 // Test hooks. Keys come from this text (in the terminal's bytes) instead of
 // the console input, through the decoder and the line editor as a
 // terminal's keys do, then the end of input follows.
-void conScriptKeys(std::string_view bytes);
+TEXTMODES_API void conScriptKeys(std::string_view bytes);
 // The console is this terminal (a pseudo-terminal's slave end, say) instead
 // of the controlling one; called before any other console routine.
-void conUseTerminal(int fd);
+TEXTMODES_API void conUseTerminal(int fd);
 // The console's input is this descriptor from now on, read as redirected
 // input is (in blocks, a line ending at LF), from a fresh start: nothing
 // pending, not at its end. Console output stays where it was.
-void conUseRedirectedInput(int fd);
+TEXTMODES_API void conUseRedirectedInput(int fd);
 
 }  // namespace pf

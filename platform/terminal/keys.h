@@ -24,6 +24,8 @@
 #include <span>
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
+
 namespace pf {
 
 inline constexpr std::uint16_t kKeyEsc = 0x011B;
@@ -61,15 +63,15 @@ inline constexpr std::size_t kKeySequenceMax = 1024;
 // key. Ignored with `consumed` bytes: a sequence or character that is no key,
 // to be dropped. A UTF-8 character becomes its code page 437 code (unknown
 // characters are skipped).
-KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
+TEXTMODES_API KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
 
 // The terminal's kind by its TERM, for the bytes that mean different keys on
 // different terminals: under TERM rxvt*, linux* and putty* ESC [ 23 ~ and
 // ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12. Without a call
 // the TERM of the environment counts, read at the first decode.
-void setKeyTerminal(std::string_view term);
+TEXTMODES_API void setKeyTerminal(std::string_view term);
 
 // The PC scan code of a plain character typed on a US keyboard (0 where none).
-std::uint8_t scanCodeOf(std::uint8_t ch);
+TEXTMODES_API std::uint8_t scanCodeOf(std::uint8_t ch);
 
 }  // namespace pf

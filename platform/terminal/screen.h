@@ -25,6 +25,7 @@
 
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/runtime/export.h>
 
 namespace pf {
 
@@ -36,16 +37,16 @@ struct Cell {
 
 // ---- The screen ----
 
-std::uint8_t screenWidth();
-std::uint8_t screenHeight();
-Cell screenCell(int x, int y);   // a blank in attribute 7 outside the screen
+TEXTMODES_API std::uint8_t screenWidth();
+TEXTMODES_API std::uint8_t screenHeight();
+TEXTMODES_API Cell screenCell(int x, int y);   // a blank in attribute 7 outside the screen
 
 // ---- Frame characters ----
 
 // Upper-left, lower-left, upper-right, lower-right, horizontal, vertical.
 using FrameChars = std::array<std::uint8_t, 6>;
 inline constexpr FrameChars kDoubleLineFrame = {0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
-extern FrameChars frameChars;    // the current set, used by MakeWindow
+extern TEXTMODES_API FrameChars frameChars;    // the current set, used by MakeWindow
 
 // ---- Windows ----
 
@@ -60,7 +61,7 @@ struct WindowRec;
 // frame line, cut to the interior's width. nullptr, with nothing allocated,
 // when memory is short or the rectangle does not lie on the screen with an
 // interior of at least one cell.
-WindowRec* MakeWindow(int left, int top, int right, int bottom, bool framed, bool clearWhenShown,
+TEXTMODES_API WindowRec* MakeWindow(int left, int top, int right, int bottom, bool framed, bool clearWhenShown,
                       bool keepContents, std::uint8_t winAttr, std::uint8_t frameAttr, std::uint8_t headerAttr,
                       const ShortString& header);
 
@@ -68,19 +69,19 @@ WindowRec* MakeWindow(int left, int top, int right, int bottom, bool framed, boo
 // frame and header, makes its interior the current window with the cursor at
 // its top-left. False, with nothing drawn, when memory is short (or the record
 // is null or already shown).
-bool DisplayWindow(WindowRec* w);
+TEXTMODES_API bool DisplayWindow(WindowRec* w);
 
 // Takes the top window off the screen: what it covered comes back, and the
 // window below becomes current with the cursor place and shape and the text
 // attribute saved when the top one was shown. Returns its record (nullptr when
 // no window is shown).
-WindowRec* eraseTopWindow();
+TEXTMODES_API WindowRec* eraseTopWindow();
 
 // Releases a record and all it holds; a shown window is erased first, with
 // any window above it. Sets the reference to null; null does nothing. A record
 // released already (through a copy of the reference) is the fatal run-time
 // error 204 at the caller's line.
-void disposeWindow(WindowRec*& w, CallSite where = CallSite::current());
+TEXTMODES_API void disposeWindow(WindowRec*& w, CallSite where = CallSite::current());
 
 // ---- Saving and restoring rectangles ----
 
@@ -88,46 +89,46 @@ struct ScreenSave;
 
 // A copy of the rectangle (x1, y1) to (x2, y2) of the screen in a new buffer,
 // or nullptr when memory is short or the rectangle is not on the screen.
-ScreenSave* saveRect(int x1, int y1, int x2, int y2);
+TEXTMODES_API ScreenSave* saveRect(int x1, int y1, int x2, int y2);
 
 // Puts a saved rectangle back where it came from and releases the buffer
 // (the reference becomes null; null does nothing). A save released already
 // (through a copy of the reference) is the fatal run-time error 204 at the
 // caller's line.
-void restoreRect(ScreenSave*& save, CallSite where = CallSite::current());
+TEXTMODES_API void restoreRect(ScreenSave*& save, CallSite where = CallSite::current());
 
 // ---- The current window, the cursor and the text attribute ----
 
-extern std::uint8_t textAttr;    // attribute of console text and of clearing (7 at first)
+extern TEXTMODES_API std::uint8_t textAttr;    // attribute of console text and of clearing (7 at first)
 
-void clrScr();                   // the current window blanked in textAttr, cursor to its top-left
+TEXTMODES_API void clrScr();                   // the current window blanked in textAttr, cursor to its top-left
 
-void gotoXYAbs(int x, int y);    // the cursor to a screen position (ignored off the screen)
-void whereXYAbs(int& x, int& y);
-void gotoXY(int x, int y);       // within the current window (ignored outside it)
-int whereX();                    // the cursor's column within the current window
-int whereY();
+TEXTMODES_API void gotoXYAbs(int x, int y);    // the cursor to a screen position (ignored off the screen)
+TEXTMODES_API void whereXYAbs(int& x, int& y);
+TEXTMODES_API void gotoXY(int x, int y);       // within the current window (ignored outside it)
+TEXTMODES_API int whereX();                    // the cursor's column within the current window
+TEXTMODES_API int whereY();
 
 // Writes text at a position without moving the cursor; cut at the screen's
 // (or the window's) right edge. Positions off the screen (window) are ignored.
-void writeAt(std::string_view text, int row, int col, std::uint8_t attr);
-void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr);
+TEXTMODES_API void writeAt(std::string_view text, int row, int col, std::uint8_t attr);
+TEXTMODES_API void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr);
 
-std::uint8_t attrAtCursor();     // attribute of the cell under the cursor
+TEXTMODES_API std::uint8_t attrAtCursor();     // attribute of the cell under the cursor
 
-void hideCursor();
-void normalCursor();             // visible, the normal underline shape
-bool cursorVisible();
+TEXTMODES_API void hideCursor();
+TEXTMODES_API void normalCursor();             // visible, the normal underline shape
+TEXTMODES_API bool cursorVisible();
 
 // Mouse reports (conReadEvent, console.h) on or off while the kit owns the
 // screen; they are off again on every way out, and while the program is stopped.
-void mouseReports(bool on);
+TEXTMODES_API void mouseReports(bool on);
 
 // ---- The yes-or-no question ----
 
 // Shows prompt and "[Y]" or "[N]" (the default) at a row and column in attr,
 // then waits for Y, N (either case) or Enter, which takes the default. The
 // answer is not echoed; other keys are ignored. True for yes.
-bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool defaultYes);
+TEXTMODES_API bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool defaultYes);
 
 }  // namespace pf

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include <textmodes/platform/runtime/export.h>
+
 namespace pf {
 
 // The Unicode character a PC screen shows for each code (0 shows as a blank).
-extern const std::array<char32_t, 256> kCp437ToUnicode;
+extern TEXTMODES_API const std::array<char32_t, 256> kCp437ToUnicode;
 
 // Upper-case mapping: a..z to A..Z, and the accented small letters 0x81..0xA7
 // to their capitals (or the plain capital where the code page has none).
@@ -48,15 +50,15 @@ constexpr char loCase(char c) { return static_cast<char>(kLocaseMap[static_cast<
 
 // Text as it reaches a terminal or a redirected output: control codes (0 to 31
 // and 127) pass as themselves, every other code becomes its glyph in UTF-8.
-void appendUtf8(std::string& out, std::string_view cp437);
-std::string toUtf8(std::string_view cp437);
+TEXTMODES_API void appendUtf8(std::string& out, std::string_view cp437);
+TEXTMODES_API std::string toUtf8(std::string_view cp437);
 
 // Every code, control codes included, as its screen glyph in UTF-8 (for cells
 // of the text screen, where a code is always a picture). Code 0 is a blank.
-void appendGlyphUtf8(std::string& out, std::uint8_t code);
+TEXTMODES_API void appendGlyphUtf8(std::string& out, std::uint8_t code);
 
 // The code page 437 code of a Unicode character, or -1 where it has none.
-int fromUnicode(char32_t u);
+TEXTMODES_API int fromUnicode(char32_t u);
 
 // The UTF-8 character at the front of `bytes` (not empty): its length in
 // bytes (1 to 4) and value. `length` is 0 when the bytes stop inside a
@@ -68,6 +70,6 @@ struct Utf8Char {
     char32_t value;
     bool valid;
 };
-Utf8Char decodeUtf8(std::string_view bytes);
+TEXTMODES_API Utf8Char decodeUtf8(std::string_view bytes);
 
 }  // namespace pf

@@ -12,6 +12,7 @@
 #endif
 
 #include <textmodes/platform/text/cp437.h>
+#include "private/foldpath.h"
 
 namespace pf {
 
@@ -133,6 +134,18 @@ bool haveAvx512() {
 }
 #endif
 
+foldpath::Path widest() {
+#if defined(__x86_64__)
+    if (haveAvx512()) return foldpath::Path::Avx512;
+    if (haveAvx2()) return foldpath::Path::Avx2;
+    return foldpath::Path::Sse2;
+#else
+    return foldpath::Path::Portable;
+#endif
+}
+
+foldpath::Path current = widest();
+
 // The first position from `at` on, before `end`, whose byte folds to f; end
 // when there is none. Long stretches are looked through many bytes at a time
 // against every code of f's class (on this processor's widest vectors), so a
@@ -148,9 +161,11 @@ std::ptrdiff_t nextFolded(const std::uint8_t* y, std::ptrdiff_t at, std::ptrdiff
         return hit ? static_cast<const std::uint8_t*>(hit) - y : end;
     }
     const unsigned differ = code[0] ^ code[1];
-    if (count == 2 && (differ & (differ - 1)) == 0 && haveAvx512())
+    using foldpath::Path;
+    if (count == 2 && (differ & (differ - 1)) == 0 && current == Path::Avx512)
         at = skipAvx512(y, at, end, code[0], static_cast<std::uint8_t>(differ));
-    if (count <= 4) at = haveAvx2() ? skipAvx2(y, at, end, code, count) : skipSse2(y, at, end, code, count);
+    if (count <= 4 && current != Path::Portable)
+        at = current >= Path::Avx2 ? skipAvx2(y, at, end, code, count) : skipSse2(y, at, end, code, count);
 #endif
     for (; at < end; ++at)
         if (upCase(y[at]) == f) return at;
@@ -279,5 +294,29 @@ std::ptrdiff_t memSearchUC(const void* buf, std::size_t bufLen, const void* pat,
         }
     }
 }
+
+namespace foldpath {
+
+const char* name(Path p) {
+    switch (p) {
+        case Path::Portable: return "portable";
+        case Path::Sse2: return "sse2";
+        case Path::Avx2: return "avx2";
+        case Path::Avx512: return "avx512";
+    }
+    return "?";
+}
+
+bool available(Path p) { return p <= widest(); }
+
+Path chosen() { return current; }
+
+bool choose(Path p) {
+    if (!available(p)) return false;
+    current = p;
+    return true;
+}
+
+}  // namespace foldpath
 
 }  // namespace pf

@@ -11,11 +11,13 @@ run_step("configuring the outside project" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/sub
          -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${consumer_flags}")
 run_step("building the outside project" ${CMAKE_COMMAND} --build ${WORK_DIR} -j ${build_jobs})
 expect_output("the outside program" "${consumer_output}" ${WORK_DIR}/consumer)
+expect_output("the outside program with names of its own" "${own_names_output}" ${WORK_DIR}/own_names)
 
-# Only the outside project's own test; no test, benchmark or program target of the library's.
+# Only the outside project's own tests; no test, benchmark or program target of the library's.
 run_step("listing the tests" ${CMAKE_CTEST_COMMAND} --test-dir ${WORK_DIR} -N)
-if(NOT step_output MATCHES "Test +#1: consumer\n" OR NOT step_output MATCHES "Total Tests: 1\n")
-  message(FATAL_ERROR "the outside project's tests are not its own one:\n${step_output}")
+if(NOT step_output MATCHES "Test +#1: consumer\n" OR NOT step_output MATCHES "Test +#2: own_names\n"
+   OR NOT step_output MATCHES "Total Tests: 2\n")
+  message(FATAL_ERROR "the outside project's tests are not its own two:\n${step_output}")
 endif()
 # Nothing of the library's tests, benchmarks or programs was configured or built.
 file(GLOB_RECURSE built LIST_DIRECTORIES true RELATIVE ${WORK_DIR} ${WORK_DIR}/*)

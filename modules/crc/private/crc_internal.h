@@ -16,6 +16,10 @@
 #include <textmodes/modules/crc/crc.h>
 #include <textmodes/platform/files/bytefile.h>
 
+// The module's own names live in namespace crci (and the code paths in
+// crcpath), never among a program's global names.
+namespace crci {
+
 // ---- The transfer buffer and the block update (crc.cpp) ----
 
 inline constexpr std::size_t kCrcBufferSize = 16384;
@@ -27,6 +31,8 @@ alignas(64) extern std::array<std::uint8_t, kCrcBufferSize> CrcBuffer;
 // processor offers; with any other table, the plain loop over that table.
 std::uint16_t CrcUpdate(const CrcTableType& Table, const std::uint8_t* Block, std::uint16_t Crc,
                         std::uint16_t Count);
+
+}  // namespace crci
 
 // ---- Code paths of the update with CrcTable (crc.cpp, crc_clmul.cpp) ----
 
@@ -66,6 +72,8 @@ constexpr std::uint16_t xPowMod(unsigned bits) {
 
 }  // namespace crcpath
 
+namespace crci {
+
 // ---- The source file while it is open (source.cpp) ----
 
 // A source opened for reading with its attribute set saved and cleared. While
@@ -89,3 +97,5 @@ void crcCloseSource(CrcSource& src, pf::CallSite where);
 // The pending I/O result, if any, as the fatal run-time error, with the open
 // source's attributes put back first.
 void crcCheckIo(pf::CallSite where);
+
+}  // namespace crci

@@ -69,14 +69,14 @@ TEST(CrcUpdateRoutine, UsesTheTableItIsGiven) {
         other[i] = bitwiseCrc({&b, 1}, 0, 0x8005);
     }
     auto data = randomBytes(5000, 7);
-    EXPECT_EQ(CrcUpdate(other, data.data(), 0x1234, 5000), bitwiseCrc(data, 0x1234, 0x8005));
-    EXPECT_EQ(CrcUpdate(CrcTable, data.data(), 0x1234, 5000), bitwiseCrc(data, 0x1234));
+    EXPECT_EQ(crci::CrcUpdate(other, data.data(), 0x1234, 5000), bitwiseCrc(data, 0x1234, 0x8005));
+    EXPECT_EQ(crci::CrcUpdate(CrcTable, data.data(), 0x1234, 5000), bitwiseCrc(data, 0x1234));
 }
 
 TEST(CrcUpdateRoutine, CountZeroKeepsTheRunningCrc) {
     std::uint8_t byte = 0xAA;
-    EXPECT_EQ(CrcUpdate(CrcTable, &byte, 0xBEEF, 0), 0xBEEF);
-    EXPECT_EQ(CrcUpdate(CrcTable, nullptr, 0x0000, 0), 0x0000);
+    EXPECT_EQ(crci::CrcUpdate(CrcTable, &byte, 0xBEEF, 0), 0xBEEF);
+    EXPECT_EQ(crci::CrcUpdate(CrcTable, nullptr, 0x0000, 0), 0x0000);
 }
 
 TEST(CrcUpdateRoutine, TakesAnAvailableFastPath) {

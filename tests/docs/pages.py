@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The README and the docs/ pages hold together.
+
+- every relative link reaches a file of the tree, and every #anchor a heading
+  or an <a id> of the page it names (headings make anchors as the hosting
+  site's renderer does: lower case, punctuation dropped, blanks to hyphens);
+- every fenced block carries a docs-test marker just before it, so the test
+  of the command blocks (blocks.py) knows each one: run, a file, or not run
+  with its reason;
+- the routine lists are what the public headers declare (tools/docindex.py),
+  and every public header of the library is listed on some page.
+"""
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+import docindex  # noqa: E402
+
+sys.path.insert(0, str(ROOT / "tests" / "docs"))
+import blocks  # noqa: E402
+
+# The kinds of marker blocks.py reads, and "not run: REASON".
+RUN_KINDS = ("shell in the source tree:", "shell in the project:", "cmake in place of find_package:")
+OTHER_KINDS = ("file ", "output of ", "not run: ")
+
+FENCE = re.compile(r"^\s*```")
+MARKER = re.compile(r"^\s*<!-- docs-test: (.+?) -->\s*$")
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+
+
+def pages():
+    return [ROOT / "README.md"] + sorted((ROOT / "docs").glob("*.md"))
+
+
+def slug(heading):
+    text = re.sub(r"<[^>]+>", "", heading).strip().lower()
+    text = re.sub(r"[^\w\- ]", "", text)
+    return text.replace(" ", "-")
+
+
+def outside_code(text):
+    """The page's lines outside fenced blocks, as (number, line)."""
+    inside = False
+    for number, line in enumerate(text.split("\n"), 1):
+        if FENCE.match(line):
+            inside = not inside
+            continue
+        if not inside:
+            yield number, line
+
+
+def anchors(page):
+    found = set()
+    counts = {}
+    for _, line in outside_code(page.read_text()):
+        m = re.match(r"#{1,6}\s+(.*)", line)
+        if m:
+            base = slug(m.group(1))
+            n = counts.get(base, 0)
+            counts[base] = n + 1
+            found.add(base if n == 0 else f"{base}-{n}")
+        found.update(re.findall(r'<a id="([^"]+)"></a>', line))
+    return found
+
+
+def check_links(page, faults):
+    for number, line in outside_code(page.read_text()):
+        for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
+            if re.match(r"[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            dest = (page.parent / path).resolve() if path else page
+            if not dest.exists():
+                faults.append(f"{page.relative_to(ROOT)}:{number}: the link {target} reaches no file")
+            elif anchor and dest.suffix == ".md" and anchor not in anchors(dest):
+                faults.append(f"{page.relative_to(ROOT)}:{number}: the link {target} reaches no heading or anchor")
+
+
+def check_markers(page, faults):
+    lines = page.read_text().split("\n")
+    inside = False
+    for number, line in enumerate(lines, 1):
+        if not FENCE.match(line):
+            continue
+        if not inside:
+            before = next((l for l in reversed(lines[:number - 1]) if l.strip()), "")
+            if not MARKER.match(before):
+                faults.append(f"{page.relative_to(ROOT)}:{number}: a block without a docs-test marker before it")
+        inside = not inside
+    if inside:
+        faults.append(f"{page.relative_to(ROOT)}: a block is never closed")
+
+
+def check_marker_kinds(faults):
+    """Every marker is of a kind blocks.py knows, and every block to run is run by a scenario."""
+    used = blocks.labels_used()
+    for marker, _, where in blocks.blocks():
+        if marker is None:
+            continue
+        kind = next((k for k in RUN_KINDS if marker.startswith(k)), None)
+        if kind:
+            if (kind, marker[len(kind):].strip()) not in used:
+                faults.append(f"{where}: the block '{marker}' is run by no scenario of tests/docs/blocks.py")
+        elif not marker.startswith(OTHER_KINDS) or marker == "not run:":
+            faults.append(f"{where}: the marker '{marker}' is of no kind tests/docs/blocks.py knows "
+                          "(a block not run gives its reason)")
+
+
+def check_routine_lists(faults):
+    listed = set()
+    for page in pages():
+        text = page.read_text()
+        for m in docindex.ROUTINES.finditer(text):
+            listed.update(m.group("headers").split())
+        if docindex.page_lists(text) != text:
+            faults.append(f"{page.relative_to(ROOT)}: the routine lists differ from the headers "
+                          "(tools/docindex.py --update writes them)")
+    public = public_headers()
+    for header in sorted(public - listed):
+        if not header.endswith("/layer.h"):  # the layer's page tells of its types by section
+            faults.append(f"the public header {header} is listed on no page")
+    for header in sorted(listed - public):
+        faults.append(f"a page lists {header}, which is not a public header")
+
+
+def public_headers():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    block = re.search(r"set\(TEXTMODES_PUBLIC_HEADERS(.*?)\)", text, re.S).group(1)
+    return set(block.split())
+
+
+def main():
+    faults = []
+    for page in pages():
+        check_links(page, faults)
+        check_markers(page, faults)
+    check_marker_kinds(faults)
+    check_routine_lists(faults)
+    for fault in faults:
+        print(fault)
+    print(f"{len(pages())} pages, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

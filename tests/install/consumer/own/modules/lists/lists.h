@@ -1,0 +1,4 @@
+// The outside program's own modules/lists/lists.h (see platform/types.h).
+#pragma once
+
+inline constexpr int ownListsHeader = 2;

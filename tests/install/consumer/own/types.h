@@ -1,0 +1,4 @@
+// The outside program's own types.h (see platform/types.h).
+#pragma once
+
+inline constexpr int ownTypes = 4;

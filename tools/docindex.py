@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""The routine lists of the docs/ pages, made from the public headers.
+
+A page names the headers it documents in a marked section:
+
+    <!-- routines: modules/lists/lists.h -->
+    ... (made by this script) ...
+    <!-- routines end -->
+
+and may hold an index of the same names near its top:
+
+    <!-- index -->
+    ... (made by this script) ...
+    <!-- index end -->
+
+The routine list gives every routine, record, constant and variable a header
+declares at file scope, by the header's groups ("// ---- Title ----"), each
+with its declaration and the header's comment on it, and an anchor of its own
+name, so the index (every name, alphabetically) reaches each in one jump.
+
+    docindex.py [--update] [PAGE.md ...]     (default: every page in docs/)
+
+Without --update (or TEXTMODES_UPDATE_EXPECTED=1) it changes nothing and exits
+with 1 when a page's lists are not what the headers give, naming the page.
+"""
+import os
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+ROUTINES = re.compile(r"<!-- routines: (?P<headers>[^>]*?) -->\n.*?<!-- routines end -->\n", re.S)
+INDEX = re.compile(r"<!-- index -->\n.*?<!-- index end -->\n", re.S)
+
+# The caller's place, a defaulted last parameter of many routines, is left out
+# of the declarations shown: the caller never writes it.
+CALLER_PLACE = re.compile(r",?\s*(pf::)?(CallSite|Here)\s+where\s*=\s*(pf::)?(CallSite|Here)::current\(\)|,?\s*TMX_HERE")
+# Words before a declaration that say how it is built or exported, not what it is.
+NOT_TYPES = re.compile(r"^(?:TEXTMODES_[A-Z_]+\s+)+")
+EXPORT_MARK = re.compile(r"\bTEXTMODES_API\s+")
+ATTRIBUTES = re.compile(r"^(?:\[\[[^\]]*\]\]\s*)+")
+
+
+def strip_line_comment(line):
+    """The code of a line and its trailing // comment (outside quotes)."""
+    quote = None
+    for i, ch in enumerate(line):
+        if quote:
+            if ch == "\\":
+                continue
+            if ch == quote:
+                quote = None
+        elif ch in "\"'":
+            quote = ch
+        elif line.startswith("//", i):
+            return line[:i].rstrip(), line[i + 2:].strip()
+    return line.rstrip(), ""
+
+
+def declared_name(code):
+    """The name a file-scope declaration introduces, or None."""
+    code = ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", code.strip())))
+    m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
+    if m:
+        return m.group(1)
+    m = re.match(r"using\s+(\w+)\s*=", code)
+    if m:
+        return m.group(1)
+    if code.startswith(("using ", "static_assert", "namespace", "template", "#", "}", "extern \"C\"")):
+        return None
+    head = re.split(r"[=({\[;]", code, maxsplit=1)
+    if len(head) < 2:
+        return None
+    words = re.findall(r"[A-Za-z_]\w*", head[0])
+    if not words or words[-1] in ("operator",):
+        return None
+    return words[-1]
+
+
+def shown(code):
+    """A declaration as the page shows it: one line, no body, no caller's place."""
+    code = NOT_TYPES.sub("", EXPORT_MARK.sub("", " ".join(code.split())))
+    code = CALLER_PLACE.sub("", code)
+    code = code.replace("( ", "(").replace("(,", "(")
+    m = re.match(r"(?:struct|class|union)\s+\w+", code)
+    if m:
+        return m.group(0)
+    if code.startswith("using "):
+        return code
+    # An initialiser or a body is the header's business.
+    depth = 0
+    for i, ch in enumerate(code):
+        if ch == "(":
+            depth += 1
+        elif ch == ")":
+            depth -= 1
+        elif depth == 0 and ch in "{=":
+            return code[:i].rstrip() + ";"
+    return code.rstrip(";").rstrip() + ";"
+
+
+def declarations(header):
+    """(group, name, declaration, comment) for each file-scope declaration of a header."""
+    lines = (ROOT / header).read_text().split("\n")
+    group = ""
+    comment = []
+    out = []
+    i = 0
+    depth = 0  # braces open at file scope (namespaces do not count)
+    while i < len(lines):
+        raw = lines[i]
+        stripped = raw.strip()
+        m = re.match(r"//\s*-{3,}\s*(.*?)\s*-{3,}\s*$", stripped)
+        if m:
+            group, comment = m.group(1), []
+            i += 1
+            continue
+        if stripped.startswith("//"):
+            comment.append(stripped[2:].strip())
+            i += 1
+            continue
+        if stripped.startswith("#"):
+            # A preprocessor line, with the lines it continues.
+            while lines[i].rstrip().endswith("\\") and i + 1 < len(lines):
+                i += 1
+            comment = []
+            i += 1
+            continue
+        if not stripped or re.match(r"(inline\s+)?namespace\b.*\{\s*$", stripped) \
+                or stripped.startswith("}  // namespace") or stripped == "}" and depth == 0:
+            comment = [] if not stripped or stripped.startswith("#") else comment
+            i += 1
+            continue
+        # One statement: up to a ';' at brace depth 0, or the end of a body.
+        code_parts, trailing = [], []
+        level = 0
+        while i < len(lines):
+            code, tail = strip_line_comment(lines[i])
+            code_parts.append(code)
+            if tail and not code_parts[1:]:
+                trailing.append(tail)  # a comment on the first line only: later ones tell of members
+            level += code.count("{") - code.count("}")
+            i += 1
+            text = code.rstrip()
+            if level <= 0 and (text.endswith(";") or text.endswith("}")):
+                break
+        code = " ".join(p.strip() for p in code_parts)
+        name = declared_name(code)
+        if name and not name.startswith("_") and "detail" not in code.split("::")[0]:
+            words = comment + ([trailing[0]] if trailing and not comment else [])
+            out.append((group, name, shown(code), " ".join(words)))
+        comment = []
+    return out
+
+
+def anchor(header, name, seen):
+    """The anchor of a name: the name itself, unless the page has it already."""
+    if name not in seen:
+        seen.add(name)
+        return name
+    stem = Path(header).stem
+    seen.add(f"{stem}-{name}")
+    return f"{stem}-{name}"
+
+
+def page_lists(page_text):
+    """The page with its routine lists and index made afresh."""
+    names = []
+    seen = set()
+
+    def routines(m):
+        headers = m.group("headers").split()
+        out = [m.group(0).split("\n", 1)[0], ""]
+        for header in headers:
+            decls = declarations(header)
+            if len(headers) > 1:
+                out += [f"#### `{header}`", ""]
+            group = None
+            for g, name, decl, words in decls:
+                if g != group:
+                    group = g
+                    if g:
+                        out += ["", f"*{g}*", ""]
+                a = anchor(header, name, seen)
+                names.append((name, a))
+                line = f"- <a id=\"{a}\"></a>`{decl}`"
+                if words:
+                    line += f" {words}"
+                out.append(line)
+        out += ["", "<!-- routines end -->", ""]
+        text = "\n".join(out)
+        return re.sub(r"\n{3,}", "\n\n", text)
+
+    text = ROUTINES.sub(routines, page_text)
+    if names:
+        listed = sorted(set(names), key=lambda n: (n[0].lower(), n[1]))
+        index = " · ".join(f"[`{n}`](#{a})" for n, a in listed)
+        text = INDEX.sub(lambda m: f"<!-- index -->\nBy name: {index}\n<!-- index end -->\n", text)
+    return text
+
+
+def main(argv):
+    update = "--update" in argv or os.environ.get("TEXTMODES_UPDATE_EXPECTED") == "1"
+    pages = [Path(a) for a in argv if a != "--update"] or sorted((ROOT / "docs").glob("*.md"))
+    stale = []
+    for page in pages:
+        old = page.read_text()
+        new = page_lists(old)
+        if new != old:
+            if update:
+                page.write_text(new)
+                print(f"{page}: routine lists written")
+            else:
+                stale.append(page)
+    for page in stale:
+        print(f"{page}: the routine lists differ from the headers; "
+              f"run tools/docindex.py --update and commit the page", file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
