@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string context = "bytes " + fuzz::shown(m.bytes.substr(lead)) + "\nops " + fuzz::shown(ops);
     // Each op byte is one call; the sequence ends with reading every line to the end.
-    for (std::size_t i = 0; i < ops.size() + m.bytes.size() + 1; ++i) {
+    for (std::size_t i = 0; i < ops.size() + 2 * (m.bytes.size() + 1); ++i) {
         char op = i < ops.size() ? ops[i] : static_cast<char>(i % 2);   // then ReadStr and ReadLn in turn
         std::string step = context + "\nop " + std::to_string(i) + " at byte " + std::to_string(m.at);
         switch (op & 3) {
