@@ -5,11 +5,13 @@
 // dropped (every other CR kept), the keys decoded whole, only characters kept,
 // at most 255 of them. No line holds a LF, and a control character other than
 // CR comes only from that byte in the input (or 8 from 127, the terminal's
-// Backspace).
+// Backspace). A line that is a number may be read by conReadInt instead, which
+// must give its value.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +56,21 @@ std::vector<std::string> model(const std::string& bytes) {
     return lines;
 }
 
+// Whether conReadInt takes a line as a number: blanks and tabs around an
+// optional sign and decimal digits, the value within 32 bits.
+bool integerLine(const std::string& line, long long& value) {
+    std::size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t");
+    if (first == std::string::npos) return false;
+    std::string s = line.substr(first, last - first + 1);
+    std::size_t digits = s[0] == '+' || s[0] == '-' ? 1 : 0;
+    if (digits == s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+    std::size_t lead = std::min(s.find_first_not_of('0', digits), s.size());
+    if (s.size() - lead > 10) return false;
+    value = lead == s.size() ? 0 : std::stoll(s.substr(lead));
+    if (s[0] == '-') value = -value;
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
 int input = -1;
 
 }  // namespace
@@ -77,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::conUseRedirectedInput(input);
     std::vector<std::string> want = model(bytes);
     for (std::size_t i = 0; i < want.size(); ++i) {
+        long long number = 0;
+        if (in.ConsumeBool() && integerLine(want[i], number)) {   // read by conReadInt instead
+            const std::int32_t got = pf::conReadInt();
+            FUZZ_CHECK(got == number, "conReadInt " + std::to_string(got) + " for " + fuzz::shown(want[i]));
+            continue;
+        }
         std::string got = pf::conReadLine().str();
         std::string context = "line " + std::to_string(i) + ": " + fuzz::shown(got) + "\nmodel " +
                               fuzz::shown(want[i]) + "\nbytes " + fuzz::shown(bytes.substr(lead));
