@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pf::setKeyTerminal(in.ConsumeBool() ? "rxvt-unicode" : "xterm-256color");
     std::size_t lead = in.ConsumeIntegralInRange<std::size_t>(0, 4096);
     std::string bytes = lead ? std::string(lead - 1, 'f') + "\n" : "";
+    const auto asNumbers = in.ConsumeIntegral<std::uint64_t>();   // bit i: line i is read by conReadInt
     bytes += in.ConsumeRemainingBytesAsString();
     if (::ftruncate(input, 0) != 0 || ::pwrite(input, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
         ::lseek(input, 0, SEEK_SET) != 0)
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> want = model(bytes);
     for (std::size_t i = 0; i < want.size(); ++i) {
         long long number = 0;
-        if (in.ConsumeBool() && integerLine(want[i], number)) {   // read by conReadInt instead
+        if ((asNumbers >> (i % 64) & 1) && integerLine(want[i], number)) {   // read by conReadInt instead
             const std::int32_t got = pf::conReadInt();
             FUZZ_CHECK(got == number, "conReadInt " + std::to_string(got) + " for " + fuzz::shown(want[i]));
             continue;
