@@ -15,14 +15,18 @@ struct Fixed {
     ClockTime time{};
 };
 
+// The weekday (0 Sunday .. 6 Saturday) of a date of the Gregorian calendar
+// carried back and forth to any year, from its day number: no time zone, no
+// time_t, so the same on every target whatever the year.
 int weekday(int y, int m, int d) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    std::mktime(&t);
-    return t.tm_wday;
+    // Days since 1970-01-01 (a Thursday), the year counted from March.
+    const long long yy = static_cast<long long>(y) - (m <= 2 ? 1 : 0);
+    const long long era = (yy >= 0 ? yy : yy - 399) / 400;
+    const long long yoe = yy - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 719468;
+    return static_cast<int>(((days + 4) % 7 + 7) % 7);
 }
 
 Fixed& fixed() {

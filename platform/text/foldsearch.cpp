@@ -134,17 +134,17 @@ bool haveAvx512() {
 }
 #endif
 
-foldpath::Path widest() {
+internal::foldpath::Path widest() {
 #if defined(__x86_64__)
-    if (haveAvx512()) return foldpath::Path::Avx512;
-    if (haveAvx2()) return foldpath::Path::Avx2;
-    return foldpath::Path::Sse2;
+    if (haveAvx512()) return internal::foldpath::Path::Avx512;
+    if (haveAvx2()) return internal::foldpath::Path::Avx2;
+    return internal::foldpath::Path::Sse2;
 #else
-    return foldpath::Path::Portable;
+    return internal::foldpath::Path::Portable;
 #endif
 }
 
-foldpath::Path current = widest();
+internal::foldpath::Path current = widest();
 
 // The first position from `at` on, before `end`, whose byte folds to f; end
 // when there is none. Long stretches are looked through many bytes at a time
@@ -161,7 +161,7 @@ std::ptrdiff_t nextFolded(const std::uint8_t* y, std::ptrdiff_t at, std::ptrdiff
         return hit ? static_cast<const std::uint8_t*>(hit) - y : end;
     }
     const unsigned differ = code[0] ^ code[1];
-    using foldpath::Path;
+    using internal::foldpath::Path;
     if (count == 2 && (differ & (differ - 1)) == 0 && current == Path::Avx512)
         at = skipAvx512(y, at, end, code[0], static_cast<std::uint8_t>(differ));
     if (count <= 4 && current != Path::Portable)
@@ -295,7 +295,7 @@ std::ptrdiff_t memSearchUC(const void* buf, std::size_t bufLen, const void* pat,
     }
 }
 
-namespace foldpath {
+namespace internal::foldpath {
 
 const char* name(Path p) {
     switch (p) {
@@ -317,6 +317,6 @@ bool choose(Path p) {
     return true;
 }
 
-}  // namespace foldpath
+}  // namespace internal::foldpath
 
 }  // namespace pf

@@ -3,7 +3,6 @@
 // that is the console.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include <textmodes/modules/complex/complex.h>
@@ -15,8 +14,10 @@
 
 namespace {
 
-// The full-precision pi, where the program works out angles of its own.
-constexpr Extended kPi = std::numbers::pi_v<Extended>;
+// The full-precision pi, where the program works out angles of its own:
+// written out to more digits than any long double holds, so that every
+// standard library and every long double format gives the nearest value.
+constexpr Extended kPi = 3.14159265358979323846264338327950288419716939937510L;
 constexpr Extended kTwoPi = 2 * kPi;
 
 constexpr int kCentreWidth = 75;

@@ -32,8 +32,18 @@ def owner(rel):
     return (bits[0], bits[1] if len(bits) > 2 else "")
 
 
+# Types whose size the library's own build settings change (64-bit file
+# offsets and times on 32-bit targets): no public header may name them, or a
+# program built without those settings would disagree with the library.
+SIZE_SET_BY_BUILD = re.compile(r"\b(off_t|time_t|off64_t|struct\s+stat|struct\s+timespec|struct\s+timeval)\b")
+
+
 def check(rel, text):
     kind, name = owner(rel)
+    if rel.endswith(".h") and rel.startswith(("platform/", "modules/")) and "/private/" not in rel:
+        code = re.sub(r"//.*", "", text)
+        for m in SIZE_SET_BY_BUILD.finditer(code):
+            faults.append(f"{rel}: names {m.group(1)}, whose size the library's build sets; keep it out of the interface")
     here = os.path.dirname(rel)
     for quote, inc in INCLUDE.findall(text):
         if quote == '"':

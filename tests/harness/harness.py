@@ -279,7 +279,7 @@ class Pty:
                 with open(f"/proc/{self.pid}/syscall") as f:
                     fields = f.read().split()
                 return (self.reads() > reads_before and process_state(self.pid) == "S" and
-                        _waits_without_time_limit(fields))
+                        _waits_without_time_limit(fields, process_architecture(self.pid)))
             except (OSError, IndexError, StopIteration, ValueError):
                 return False
         self.wait_until(again, "the program to read its next key", timeout)
@@ -420,30 +420,53 @@ def wait_until(condition, timeout=10, what="a condition"):
 
 
 # System calls in which a process waits for input (read, poll, select and
-# their kin), by the numbers of this machine's architecture.
+# their kin), by the numbers of the process's own architecture: a 32-bit
+# process on a 64-bit kernel reports the numbers of its own kind.
 _WAITING_CALLS = {
     "x86_64": {0, 7, 23, 232, 270, 271, 281},  # read poll select epoll_wait pselect6 ppoll epoll_pwait
+    "i386": {3, 168, 82, 142, 256, 308, 309, 319, 413, 414},  # read poll select _newselect epoll_wait
+                                                            # pselect6 ppoll epoll_pwait pselect6/ppoll_time64
     "aarch64": {63, 72, 73, 22},               # read pselect6 ppoll epoll_pwait
 }
+_READ = {"x86_64": 0, "i386": 3, "aarch64": 63}
+_POLL = {"x86_64": 7, "i386": 168}                 # poll(fds, n, timeout)
+_PPOLL = {"x86_64": {271}, "i386": {309, 414}, "aarch64": {73}}  # ppoll(fds, n, timespec, ...)
+
+# ELF machine numbers of the architectures above.
+_ELF_MACHINES = {3: "i386", 62: "x86_64", 183: "aarch64"}
 
 
-def _waits_without_time_limit(fields):
+def process_architecture(pid):
+    """The architecture of a process's program, from its ELF header (a 32-bit
+    program on a 64-bit machine is i386, whatever the machine says)."""
+    import platform
+    try:
+        with open(f"/proc/{pid}/exe", "rb") as f:
+            header = f.read(20)
+        if header[:4] == b"\x7fELF":
+            machine = int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
+            return _ELF_MACHINES.get(machine, platform.machine())
+    except OSError:
+        pass
+    return platform.machine()
+
+
+def _waits_without_time_limit(fields, arch=None):
     """Whether the system call in /proc/PID/syscall's fields waits for input with
     no time limit: a read, a poll with timeout -1, a ppoll with no timespec."""
     import platform
-    arch = platform.machine()
+    arch = arch or platform.machine()
     call = int(fields[0])
-    if call == {"x86_64": 0, "aarch64": 63}.get(arch):
+    if call == _READ.get(arch):
         return True
-    if arch == "x86_64" and call == 7:  # poll(fds, n, timeout)
+    if call == _POLL.get(arch):
         return int(fields[3], 16) in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
-    return call == {"x86_64": 271, "aarch64": 73}.get(arch) and int(fields[3], 16) == 0  # ppoll(fds, n, tmo)
+    return call in _PPOLL.get(arch, set()) and int(fields[3], 16) == 0
 
 
 def waiting_for_input(pid):
     """Whether the process is asleep in a read or a poll: it has written what it
     had to write and waits for input (a key)."""
-    import platform
     try:
         if process_state(pid) != "S":
             return False
@@ -451,7 +474,36 @@ def waiting_for_input(pid):
             call = f.read().split()[0]
     except (OSError, IndexError):
         return False
-    return call.isdigit() and int(call) in _WAITING_CALLS.get(platform.machine(), set())
+    return call.isdigit() and int(call) in _WAITING_CALLS.get(process_architecture(pid), set())
+
+
+def children(pid):
+    """The process IDs of a process's children."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
+def child_running(parent, exe, timeout=10):
+    """The child of the process `parent` (one the test started) that runs the
+    program file `exe`, once there is one: found by who started it and what it
+    runs, never by a name another run could share."""
+    want = os.path.realpath(exe)
+    found = []
+
+    def look():
+        for c in children(parent):
+            try:
+                if os.path.realpath(f"/proc/{c}/exe") == want:
+                    found.append(c)
+                    return True
+            except OSError:
+                pass
+        return False
+    wait_until(look, timeout, f"{os.path.basename(exe)} started by process {parent}")
+    return found[0]
 
 
 def process_state(pid):

@@ -96,7 +96,7 @@ class Terminal:
             try:
                 children = open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children").read().split()
                 for pid in children:  # urxvt has a helper child besides the program
-                    if open(f"/proc/{pid}/comm").read().strip() != "keycodes":
+                    if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(program("keycodes")):
                         continue
                     fd = os.open(os.readlink(f"/proc/{pid}/fd/0"), os.O_RDWR | os.O_NOCTTY)
                     try:

@@ -5,7 +5,7 @@ import signal
 import subprocess
 import unittest
 
-from harness import SANITIZE, Pty, base_env, program, run_program, run_without_stdout
+from harness import child_running, SANITIZE, Pty, base_env, program, run_program, run_without_stdout
 
 
 def codes(text):
@@ -128,9 +128,7 @@ def stty_after(args, keys, signal_after=None, signal_when=None):
             p.expect(signal_when)
             assert p.raw(), "the terminal is still the program's"
         if signal_after:
-            out = subprocess.run(["pgrep", "-f", f"{exe} {args}"], capture_output=True, text=True).stdout.split()
-            for pid_text in out:
-                os.kill(int(pid_text), signal_after)
+            os.kill(child_running(pid, exe), signal_after)
         else:
             p.send(keys)
         p.wait()

@@ -1,7 +1,8 @@
 """The results that the programs' expected outputs carry, each computed again
 here independently of the library: phasor's values with Python's complex
 numbers, ranker's verdicts by the range rule, almanac's day numbers, days of
-the year and weekdays with Python's calendar. The byte-for-byte tests compare
+the year and weekdays with Python's calendar, chains' lists with a model of plain
+Python lists. The byte-for-byte tests compare
 each program with its expected file; these make sure no wrong result can be
 written into that file and pass."""
 import cmath
@@ -238,6 +239,102 @@ class Almanac(unittest.TestCase):
             m2 = re.search(r"\n(\w+) (\d+), (\d+) is a (\w+)\n", entry)
             self.assertEqual((m2.group(1), int(m2.group(2)), int(m2.group(3))), (MONTHS[d.month - 1], d.day, d.year))
             self.assertEqual(m2.group(4), WEEKDAYS[d.weekday()], m2.group(0))
+
+
+# ---- chains ------------------------------------------------------------------
+
+ITEMS = ["abcd-1", "bcda-2", "dcba-3", "adcb-4", "cdab-5", "badc-6", "dabc-7"]
+
+
+def model_orders():
+    """Each list's items after the seven insertions, by its insertion rule,
+    kept here in plain Python lists."""
+    rules = {
+        "sL1": lambda L, x: L.insert(0, x),                       # push: at the head
+        "sL2": lambda L, x: L.append(x),                          # append: after the tail
+        "sL3": lambda L, x: L.insert(max(len(L) - 1, 0), x),      # before the tail
+        "dL0": lambda L, x: L.insert(min(len(L), 1), x),          # after the head
+        "dL1": lambda L, x: L.insert(0, x),
+        "dL2": lambda L, x: L.append(x),
+        "dL3": lambda L, x: L.insert(max(len(L) - 1, 0), x),
+        "dL4": lambda L, x: (L.append(x), L.sort()),              # in order
+    }
+    orders = {}
+    for name, insert in rules.items():
+        L = []
+        for item in ITEMS:
+            insert(L, item)
+        orders[name] = L
+    return orders
+
+
+def order_of(spec):
+    """The items a heading names ("7..1", "2..7, 1", "1, 4, 6"), in its order."""
+    out = []
+    for part in spec.split(", "):
+        if ".." in part:
+            a, b = (int(x) for x in part.split(".."))
+            out += list(range(a, b + (1 if b >= a else -1), 1 if b >= a else -1))
+        else:
+            out.append(int(part))
+    return [ITEMS[i - 1] for i in out]
+
+
+def walk(order):
+    """What a traversal shows: each item, the step past the end that fails
+    and keeps the last, then round again, 2 x count reads in all."""
+    reads = [(True, x) for x in order] + [(False, order[-1])]
+    reads += [(True, x) for x in order]
+    return reads[:2 * len(order)]
+
+
+class Chains(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.text = read("chains.out")
+        cls.orders = model_orders()
+
+    def test_each_insertion_counts_and_sizes(self):
+        # Item records of 7 bytes; a singly linked node adds 8 bytes, a doubly linked one 12.
+        for label, count, space in re.findall(r"^([sd]L\d) \w{4}-\d +(\d+) +(\d+)$", self.text, re.M):
+            per_node = 7 + (8 if label.startswith("s") else 12)
+            self.assertEqual(int(space), int(count) * per_node, label)
+        for k, item in enumerate(ITEMS, 1):
+            for label in ("sL1", "sL2", "sL3"):
+                self.assertIn(f"{label} {item}{k - 1:4d}{(k - 1) * 15:5d}\n{label} {item}{k:4d}{k * 15:5d}\n", self.text)
+            for label in ("dL0", "dL1", "dL2", "dL3", "dL4"):
+                self.assertIn(f"{label} {item}{k:4d}{k * 19:5d}\n", self.text)
+
+    def test_every_traversal_against_the_model(self):
+        blocks = re.findall(r"GetNext check, using ([sd]L\d)\. ([\d., ]+)\n((?:(?: {2}TRUE| FALSE) \S+\n)+)", self.text)
+        # dL1 is walked twice, as the report has it.
+        self.assertEqual([b[0] for b in blocks], ["sL1", "sL2", "sL3", "dL0", "dL1", "dL1", "dL2", "dL3", "dL4"])
+        for name, spec, lines in blocks:
+            order = self.orders[name]
+            self.assertEqual(order_of(spec), order, f"the heading of {name}'s walk")
+            shown = [(flag == "TRUE", item) for flag, item in re.findall(r"(TRUE|FALSE) (\S+)", lines)]
+            self.assertEqual(shown, walk(order), name)
+
+    def test_first_last_pop_and_reverse_against_the_model(self):
+        o = self.orders
+        self.assertIn(f"GetFirst check, using sL1\n  {o['sL1'][0]}\n", self.text)
+        self.assertIn(f"GetLast check, using sL1\n  {o['sL1'][-1]}\n", self.text)
+        self.assertIn(f"GetFirst check, using dL1.\n  {o['dL1'][0]}\n", self.text)
+        self.assertIn(f"GetLast check, using dL1.\n  {o['dL1'][-1]}\n", self.text)
+        for name in ("sL1", "dL1", "dL4"):
+            popped = re.search(r"Pop test, using " + name + r"\.(?: 7\.\.1)?\n((?:\w{4}-\d\n)+)" + name, self.text)
+            self.assertEqual(popped.group(1).split(), o[name], name)
+        rows = re.search(r"Read from tail\.\n((?: \S+ \S+ \S+ \S+\n)+)(?: dlBomb out\n){4}((?: \S+ \S+ \S+ \S+\n)+)",
+                         self.text)
+        columns = [list(reversed(o[n])) for n in ("dL0", "dL1", "dL2", "dL3")]
+        first = [line.split() for line in rows.group(1).splitlines()]
+        again = [line.split() for line in rows.group(2).splitlines()]
+        self.assertEqual(first, [list(r) for r in zip(*columns)])
+        self.assertEqual(again, [list(r) for r in zip(*columns)][:6])
+
+    def test_the_heap_is_whole_before_and_after_each_suite(self):
+        figures = re.findall(r"^(\d{6,})$", self.text, re.M)
+        self.assertEqual(figures, ["1073741824"] * 4)
 
 
 if __name__ == "__main__":

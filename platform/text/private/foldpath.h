@@ -9,7 +9,7 @@
 #error "platform/text/private/foldpath.h is private to the textmodes library; include the public headers instead"
 #endif
 
-namespace pf::foldpath {
+namespace pf::internal::foldpath {
 
 enum class Path {
     Portable,  // byte by byte, memchr for a class of one code
@@ -27,4 +27,4 @@ Path chosen();           // the path memSearchUC takes: the widest available, un
 // one is refused: false, nothing changed).
 bool choose(Path p);
 
-}  // namespace pf::foldpath
+}  // namespace pf::internal::foldpath

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <complex>
-#include <numbers>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <random>
 
 #include <textmodes/modules/complex/complex.h>
@@ -13,7 +15,9 @@
 namespace {
 
 using Std = std::complex<long double>;
-constexpr long double kTruePi = std::numbers::pi_v<long double>;
+// Pi to more digits than any long double holds: the nearest value in every
+// format and with every standard library.
+constexpr long double kTruePi = 3.14159265358979323846264338327950288419716939937510L;
 
 // The module's pi is short of the true one by about 3.2e-15, so angles built
 // from it (pi - a, pi + a, 2 pi - a) are off by up to twice that.
@@ -21,6 +25,19 @@ constexpr long double kAngleTolerance = 1e-14L;
 
 // The angle difference taken round the circle, in (-pi, pi].
 long double angleGap(long double a, long double b) { return std::remainder(a - b, 2 * kTruePi); }
+
+TEST(Polar, TheTruePiHoldsAllTheDigitsOfTheFormat) {
+    // Printed to the digits the format keeps, it gives pi's own digits
+    // (a constant of double precision would go wrong after the 16th).
+    constexpr int digits = std::numeric_limits<long double>::max_digits10;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", digits - 1, kTruePi);
+    const std::string pi = "3.14159265358979323846264338327950288419716939937510";
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(digits - 2)), pi.substr(0, static_cast<std::size_t>(digits - 2)));
+    if (std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits) {
+        EXPECT_NE(kTruePi, static_cast<long double>(3.141592653589793));
+    }
+}
 
 TEST(Polar, TheAxesAndTheExactTwoPiRule) {
     struct Case {

@@ -39,10 +39,10 @@ void keepFirstRecords() {
         for (int i = 0; i < cxRingSize; ++i) firstRecords[n++] = call();
 }
 
-constexpr std::uint32_t kRecordBytes = 9 * cxRingSize * sizeof(Complex);  // 36 records of 32 bytes
+constexpr std::uint32_t kRecordBytes = 9 * cxRingSize * sizeof(Complex);  // 36 records
 
 TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
-    EXPECT_EQ(sizeof(Complex), 32u);
+    EXPECT_EQ(sizeof(Complex), 2 * sizeof(Extended)) << "a record is its two numbers";
     // Exactly enough room: the step succeeds and uses all of it.
     EXPECT_EXIT(
         {

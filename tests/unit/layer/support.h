@@ -27,6 +27,7 @@ template <class Fn>
 Ending endingOf(Fn fn) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return {};
+    std::fflush(nullptr);  // the child's exit must not write the parent's buffered output again
     pid_t pid = fork();
     if (pid == 0) {
         close(pipeFd[0]);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,7 +24,8 @@ protected:
     void TearDown() override {
         lsIoCheckOn();
         lsIoResult();
-        std::system(("rm -rf " + dir).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void writeFile(const std::string& name, const std::string& bytes) const {

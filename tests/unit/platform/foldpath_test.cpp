@@ -14,13 +14,13 @@
 #include <textmodes/platform/text/cp437.h>
 #include <textmodes/platform/text/private/foldpath.h>
 
-namespace pf::foldpath {
+namespace pf::internal::foldpath {
 void PrintTo(Path p, std::ostream* os) { *os << name(p); }
-}  // namespace pf::foldpath
+}  // namespace pf::internal::foldpath
 
 namespace {
 
-using pf::foldpath::Path;
+using pf::internal::foldpath::Path;
 
 std::ptrdiff_t naiveFind(const std::string& buf, const std::string& pat) {
     if (pat.empty() || pat.size() > buf.size()) return pf::kNotFound;
@@ -50,30 +50,30 @@ std::vector<std::string> letterClasses() {
 class FoldPath : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
-        before_ = pf::foldpath::chosen();
-        if (!pf::foldpath::choose(GetParam()))
-            GTEST_SKIP() << "this processor lacks " << pf::foldpath::name(GetParam());
+        before_ = pf::internal::foldpath::chosen();
+        if (!pf::internal::foldpath::choose(GetParam()))
+            GTEST_SKIP() << "this processor lacks " << pf::internal::foldpath::name(GetParam());
     }
-    void TearDown() override { pf::foldpath::choose(before_); }
+    void TearDown() override { pf::internal::foldpath::choose(before_); }
     Path before_ = Path::Portable;
 };
 
-std::string pathName(const ::testing::TestParamInfo<Path>& info) { return pf::foldpath::name(info.param); }
+std::string pathName(const ::testing::TestParamInfo<Path>& info) { return pf::internal::foldpath::name(info.param); }
 
 TEST(FoldPathChoice, TheWidestAvailablePathIsTakenAndAnUnavailableOneRefused) {
     Path widest = Path::Portable;
-    for (Path p : pf::foldpath::kAll)
-        if (pf::foldpath::available(p)) widest = p;
-        else std::cout << "this processor lacks " << pf::foldpath::name(p) << "\n";
-    EXPECT_EQ(pf::foldpath::chosen(), widest);
-    EXPECT_TRUE(pf::foldpath::available(Path::Portable));
+    for (Path p : pf::internal::foldpath::kAll)
+        if (pf::internal::foldpath::available(p)) widest = p;
+        else std::cout << "this processor lacks " << pf::internal::foldpath::name(p) << "\n";
+    EXPECT_EQ(pf::internal::foldpath::chosen(), widest);
+    EXPECT_TRUE(pf::internal::foldpath::available(Path::Portable));
 #if defined(__x86_64__)
-    EXPECT_TRUE(pf::foldpath::available(Path::Sse2));
+    EXPECT_TRUE(pf::internal::foldpath::available(Path::Sse2));
 #endif
-    for (Path p : pf::foldpath::kAll)
-        if (!pf::foldpath::available(p)) {
-            EXPECT_FALSE(pf::foldpath::choose(p));
-            EXPECT_EQ(pf::foldpath::chosen(), widest);
+    for (Path p : pf::internal::foldpath::kAll)
+        if (!pf::internal::foldpath::available(p)) {
+            EXPECT_FALSE(pf::internal::foldpath::choose(p));
+            EXPECT_EQ(pf::internal::foldpath::chosen(), widest);
         }
 }
 
@@ -124,6 +124,6 @@ TEST_P(FoldPath, RandomTextsOfFewLetters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FoldPath, ::testing::ValuesIn(pf::foldpath::kAll), pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, FoldPath, ::testing::ValuesIn(pf::internal::foldpath::kAll), pathName);
 
 }  // namespace

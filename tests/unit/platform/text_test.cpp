@@ -45,10 +45,14 @@ TEST(NumText, ExactTiesGoAwayFromZeroEverythingElseToNearest) {
         {0.0625L, 3, "0.063"},   {0.5L, 0, "1"},          {1.5L, 0, "2"},         {0.375L, 2, "0.38"},
         {9.5L, 0, "10"},         {1.005L, 2, "1.00"},     {1.015625L, 5, "1.01563"},
         {0.99999L, 2, "1.00"},   {-0.004L, 2, "-0.00"},   {12345.5L, 0, "12346"},
-        {0.1L, 30, "0.100000000000000000001355252716"},
         {1e-20L, 3, "0.000"},    {2.5L, 3, "2.500"},
     };
     for (auto& c : fixed) EXPECT_EQ(pf::realFixStr(c.value, 0, c.decimals).view(), c.text) << c.text;
+    // Past the digits a number holds, the exact value of its binary form, as
+    // the C library prints it; it depends on the target's long double.
+    char exact[64];
+    std::snprintf(exact, sizeof exact, "%.30Lf", 0.1L);
+    EXPECT_EQ(pf::realFixStr(0.1L, 0, 30).view(), exact);
     struct ECase {
         Extended value;
         const char* text;
