@@ -58,9 +58,24 @@ def strip_line_comment(line):
     return line.rstrip(), ""
 
 
+def without_template_head(code):
+    """The declaration after its template <...> head, if any."""
+    if not code.startswith("template"):
+        return code
+    depth = 0
+    for i, ch in enumerate(code):
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+            if depth == 0:
+                return code[i + 1:].strip()
+    return code
+
+
 def declared_name(code):
     """The name a file-scope declaration introduces, or None."""
-    code = ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", code.strip())))
+    code = without_template_head(ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", code.strip()))))
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
@@ -83,9 +98,14 @@ def shown(code):
     code = NOT_TYPES.sub("", EXPORT_MARK.sub("", " ".join(code.split())))
     code = CALLER_PLACE.sub("", code)
     code = code.replace("( ", "(").replace("(,", "(")
+    head = ""
+    if code.startswith("template"):
+        rest = without_template_head(code)
+        head, code = code[:len(code) - len(rest)].strip() + " ", rest
     m = re.match(r"(?:struct|class|union)\s+\w+", code)
     if m:
-        return m.group(0)
+        return head + m.group(0)
+    code = head + code
     if code.startswith("using "):
         return code
     # An initialiser or a body is the header's business.
@@ -96,6 +116,8 @@ def shown(code):
         elif ch == ")":
             depth -= 1
         elif depth == 0 and ch in "{=":
+            if re.match(r"=\s*delete\b", code[i:]):
+                return code[:i].rstrip() + " = delete;"
             return code[:i].rstrip() + ";"
     return code.rstrip(";").rstrip() + ";"
 
@@ -121,8 +143,21 @@ def declarations(header):
             i += 1
             continue
         if stripped.startswith("#"):
-            # A preprocessor line, with the lines it continues.
+            m = re.match(r"#\s*define\s+(\w+)(\([^)]*\))?(.*)", stripped)
+            continued = stripped.endswith("\\")
             while lines[i].rstrip().endswith("\\") and i + 1 < len(lines):
+                i += 1  # a macro's continuation lines
+            if m and not re.search(rf"^#\s*undef\s+{m.group(1)}\b", "\n".join(lines), re.M):
+                # A macro the header keeps (one it undefines again is its own helper).
+                value = "" if continued else strip_line_comment(m.group(3))[0].strip()
+                decl = f"#define {m.group(1)}{m.group(2) or ''}" + (f" {value}" if value else "")
+                out.append((group, m.group(1), decl, " ".join(comment)))
+            comment = []
+            i += 1
+            continue
+        if re.match(r"namespace\s+detail\s*\{", stripped):
+            # The layer's helpers, not the user's business: up to the namespace's end.
+            while i < len(lines) and not lines[i].startswith("}  // namespace detail"):
                 i += 1
             comment = []
             i += 1
@@ -147,7 +182,7 @@ def declarations(header):
                 break
         code = " ".join(p.strip() for p in code_parts)
         name = declared_name(code)
-        if name and not name.startswith("_") and "detail" not in code.split("::")[0]:
+        if name and not name.startswith("_"):
             words = comment + ([trailing[0]] if trailing and not comment else [])
             out.append((group, name, shown(code), " ".join(words)))
         comment = []
@@ -159,9 +194,14 @@ def anchor(header, name, seen):
     if name not in seen:
         seen.add(name)
         return name
-    stem = Path(header).stem
-    seen.add(f"{stem}-{name}")
-    return f"{stem}-{name}"
+    path = Path(header)
+    base = f"{path.parent.name}-{path.stem}-{name}" if path.stem != path.parent.name else f"{path.stem}-{name}"
+    candidate, n = base, 1
+    while candidate in seen:
+        n += 1
+        candidate = f"{base}-{n}"
+    seen.add(candidate)
+    return candidate
 
 
 def page_lists(page_text):
@@ -175,7 +215,7 @@ def page_lists(page_text):
         for header in headers:
             decls = declarations(header)
             if len(headers) > 1:
-                out += [f"#### `{header}`", ""]
+                out += ["", f"#### `{header}`", ""]
             group = None
             for g, name, decl, words in decls:
                 if g != group:

@@ -6,8 +6,12 @@
 #error "platform/private/links.h is private to the textmodes library; include the public headers instead"
 #endif
 
+#include <signal.h>
+
 #include <string>
 #include <string_view>
+
+struct termios;
 
 namespace pf::internal {
 
@@ -24,6 +28,30 @@ bool handle1AtLineStart();
 void cleanupRunAll();   // every way out: all actions, the table emptied
 void cleanupStop();     // a stop: the terminals given back, the records kept
 void cleanupResume();   // continued: the terminals taken over again
+
+// cleanup.cpp: the signals that run the exit table held for the lifetime of
+// one (nested ones are fine). A state that the table undoes (raw mode, the
+// alternate screen, mouse reports, a hidden cursor, any terminal mode) is
+// recorded and entered inside one: its undoing goes in the table first, then
+// the state is entered, then the signals are let through, so that no way out
+// finds the state entered but not recorded. SIGTTIN and SIGTTOU stay
+// deliverable: a program in the background stops before it changes its
+// terminal.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// cleanup.cpp: terminal modes recorded then entered, as above: `saved` in the
+// table to be put back, then `active` set on fd. The record's slot, or -1
+// (nothing recorded, nothing changed) when the terminal refused the modes.
+int enterTerminalModes(int fd, const termios& saved, const termios& active);
 
 // runtime.cpp: whether the terminal's size changed (SIGWINCH) since the last
 // call; the call clears it.

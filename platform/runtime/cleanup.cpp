@@ -18,6 +18,7 @@ enum class Kind : unsigned char { Free, Remove, Mode, Bytes, Modes };
 
 struct Action {
     Kind kind = Kind::Free;
+    unsigned long made = 0;  // the registration's number: the ways out run the newest first
     int fd = -1;
     unsigned mode = 0;
     int giveBackLength = 0;
@@ -30,23 +31,10 @@ struct Action {
 };
 
 Action table[kCleanupSlots];
+unsigned long registrations = 0;
 volatile sig_atomic_t continued = 0;
 
-// Blocks the signals whose handlers read the table while it changes.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &old_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
+using internal::SignalsHeld;
 
 void writeAll(int fd, const char* bytes, int length) {
     while (length > 0) {
@@ -69,6 +57,7 @@ CleanupSlot take(Kind kind) {
         if (table[i].kind == Kind::Free) {
             table[i] = Action{};
             table[i].kind = kind;
+            table[i].made = ++registrations;
             return i;
         }
     }
@@ -97,6 +86,20 @@ void carryOut(Action& a) {
     case Kind::Modes: ::tcsetattr(a.fd, TCSANOW, &a.saved); break;
     case Kind::Free: break;
     }
+}
+
+// The records in use, oldest first, into `slots`; their count. A slot taken
+// again after it was freed holds the newest record, whatever its place in the
+// table. Async-signal-safe.
+int byAge(CleanupSlot (&slots)[kCleanupSlots]) {
+    int n = 0;
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        if (table[i].kind == Kind::Free) continue;
+        int j = n++;
+        for (; j > 0 && table[slots[j - 1]].made > table[i].made; --j) slots[j] = slots[j - 1];
+        slots[j] = i;
+    }
+    return n;
 }
 
 bool valid(CleanupSlot slot) { return slot >= 0 && slot < kCleanupSlots && table[slot].kind != Kind::Free; }
@@ -169,25 +172,53 @@ bool cleanupContinued() {
 
 // Every way out: all actions, newest first. Async-signal-safe.
 void internal::cleanupRunAll() {
-    for (int i = kCleanupSlots - 1; i >= 0; --i) {
-        carryOut(table[i]);
-        table[i].kind = Kind::Free;
+    CleanupSlot slots[kCleanupSlots];
+    for (int k = byAge(slots) - 1; k >= 0; --k) {
+        carryOut(table[slots[k]]);
+        table[slots[k]].kind = Kind::Free;
     }
 }
 
-// A stop: the terminals given back, the records kept. Async-signal-safe.
+// A stop: the terminals given back, newest first, the records kept. Async-signal-safe.
 void internal::cleanupStop() {
-    for (int i = kCleanupSlots - 1; i >= 0; --i)
-        if (table[i].kind == Kind::Bytes || table[i].kind == Kind::Modes) carryOut(table[i]);
+    CleanupSlot slots[kCleanupSlots];
+    for (int k = byAge(slots) - 1; k >= 0; --k) {
+        Action& a = table[slots[k]];
+        if (a.kind == Kind::Bytes || a.kind == Kind::Modes) carryOut(a);
+    }
 }
 
 // Continued after a stop: the terminals taken over again, oldest first. Async-signal-safe.
 void internal::cleanupResume() {
-    for (auto& a : table) {
+    CleanupSlot slots[kCleanupSlots];
+    const int n = byAge(slots);
+    for (int k = 0; k < n; ++k) {
+        Action& a = table[slots[k]];
         if (a.kind == Kind::Modes) ::tcsetattr(a.fd, TCSANOW, &a.active);
         if (a.kind == Kind::Bytes) writeAll(a.fd, a.resume, a.resumeLength);
     }
     continued = 1;
+}
+
+// Signals held: every signal but the two that stop a program in the
+// background at its terminal (SIGTTIN, SIGTTOU), so that a program not in
+// the foreground still stops before it changes the terminal's modes.
+internal::SignalsHeld::SignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    sigdelset(&held, SIGTTIN);
+    sigdelset(&held, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &held, &old_);
+}
+
+internal::SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+CleanupSlot internal::enterTerminalModes(int fd, const termios& saved, const termios& active) {
+    SignalsHeld held;
+    CleanupSlot slot = cleanupTerminalModes(fd, saved, active);
+    if (::tcsetattr(fd, TCSANOW, &active) == 0) return slot;
+    cleanupForget(slot);
+    return -1;
 }
 
 }  // namespace pf

@@ -3,10 +3,14 @@
 // Each action is a record in a fixed table holding plain bytes (a path, a
 // mode, bytes to write, a terminal's saved modes), so that a signal handler
 // carries it out with async-signal-safe calls only: unlink, chmod, write and
-// tcsetattr. The actions run newest first on every way out: the normal end,
-// halt, the fatal run-time error, and the signals that end the program
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The terminal actions also run when the
-// program is stopped (SIGTSTP), and their "resume" side when it continues.
+// tcsetattr. The actions run newest first, by the order they were registered
+// in (not by their place in the table), on every way out: the normal end,
+// halt, the fatal run-time error, an exception that leaves main
+// (std::terminate), and every signal whose default action ends the program
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGSEGV, SIGABRT and the rest,
+// the real-time signals included), after which the signal's own default
+// action ends it. The terminal actions also run when the program is stopped
+// (SIGTSTP), and their "resume" side, oldest first, when it continues.
 //
 // Changing the table blocks those signals for the moment it takes, so a
 // handler never sees half a record. A full table is a loud failure: a message

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,86 @@ void writeStandardError(const char* text) {
     }
 }
 
-// A signal that ends the program. Only the cleanup table's actions run here
-// (async-signal-safe by construction); files are not flushed and no exit step
-// runs, since neither is safe in a handler.
-void onSignal(int sig) {
+// The signals whose default action ends the program (SIGPIPE and SIGXFSZ
+// aside, which the program ignores: they show up as write errors). The
+// real-time signals are added at start-up.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGALRM, SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// What each of them had before startUp: the default action, or a handler of
+// the program's own (or of a tool such as a sanitizer).
+struct sigaction before[NSIG];
+
+// A signal that ends the program. The exit table's actions run here
+// (async-signal-safe by construction; files are not flushed and no exit step
+// runs, since neither is safe in a handler), then the handler that was there
+// before startUp, if any, then the signal's own default action: it is sent
+// again with that action in place, held until this handler returns, so that
+// the exit status, a core dump and a debugger see what they would have seen
+// without the handler (a fault's core shows the faulting instruction's state).
+void onEndingSignal(int sig, siginfo_t* info, void* context) {
     internal::cleanupRunAll();
-    ::signal(sig, SIG_DFL);
-    ::_exit(128 + sig);
+    const struct sigaction& was = before[sig];
+    if (was.sa_flags & SA_SIGINFO) {
+        if (was.sa_sigaction != nullptr) was.sa_sigaction(sig, info, context);
+    } else if (was.sa_handler != SIG_DFL && was.sa_handler != SIG_IGN) {
+        was.sa_handler(sig);
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(sig, &fallback, nullptr);
+    ::raise(sig);  // held while the handler runs: delivered as it returns
+}
+
+// The handlers' own stack, so that a stack overflow (SIGSEGV on a full
+// stack) still runs the exit table. One already in place (a sanitizer sets
+// one up) is kept. It serves the thread that calls startUp.
+alignas(16) char alternateStack[64 * 1024];
+
+void useAlternateStack() {
+    stack_t now{};
+    if (::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
+    stack_t ours{};
+    ours.ss_sp = alternateStack;
+    ours.ss_size = sizeof alternateStack;
+    ::sigaltstack(&ours, nullptr);
+}
+
+// Takes a signal that ends the program over: one ignored when the program
+// started (nohup, a background job of a shell without job control) stays
+// ignored, and a second startUp keeps the first one's record of what was
+// there before.
+void takeOver(int sig) {
+    struct sigaction now {};
+    if (::sigaction(sig, nullptr, &now) != 0) return;
+    if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) return;
+    if ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == onEndingSignal) return;
+    before[sig] = now;
+    struct sigaction sa {};
+    sa.sa_sigaction = onEndingSignal;
+    sigfillset(&sa.sa_mask);  // no other handler runs in between
+    sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+std::terminate_handler terminateBefore = nullptr;
+
+// An exception that leaves main, or any other call of std::terminate: the
+// exit table's actions, then what std::terminate did before (the report of
+// the exception on standard error, then the abnormal end by SIGABRT).
+[[noreturn]] void onTerminate() {
+    internal::cleanupRunAll();
+    if (terminateBefore != nullptr) terminateBefore();
+    std::abort();
 }
 
 void install(int sig, void (*handler)(int)) {
@@ -73,10 +147,17 @@ void install(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 
+volatile sig_atomic_t resumes = 0;  // how often SIGCONT's handler has taken the terminals over again
+
 // A stop (SIGTSTP): the terminals given back, then stopped for real; when the
-// program continues, SIGCONT's handler takes them over again.
+// program continues, SIGCONT's handler takes them over again. A stop that the
+// system discards (a process group that no shell of the session watches over
+// is not stopped by SIGTSTP) takes them over here, since no SIGCONT comes.
+// SIGTSTP is let through only for the stop itself: a second one that comes
+// before the handler is in place again waits for it.
 void onStop(int) {
     int savedErrno = errno;
+    const sig_atomic_t resumedBefore = resumes;
     internal::cleanupStop();
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -84,7 +165,9 @@ void onStop(int) {
     sigaddset(&stop, SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     ::raise(SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
     install(SIGTSTP, onStop);
+    if (resumes == resumedBefore) internal::cleanupResume();
     errno = savedErrno;
 }
 
@@ -97,6 +180,7 @@ void onResize(int) { resized = 1; }
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
+    resumes = resumes + 1;
     errno = savedErrno;
 }
 
@@ -155,7 +239,10 @@ void startUp(int argc, char** argv, pf::CallSite where) {
     holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, onSignal);
+    useAlternateStack();
+    for (int sig : kEndingSignals) takeOver(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig);
+    if (std::get_terminate() != onTerminate) terminateBefore = std::set_terminate(onTerminate);
     install(SIGTSTP, onStop);
     install(SIGCONT, onContinue);
     install(SIGWINCH, onResize);

@@ -24,8 +24,10 @@ struct TEXTMODES_API StartupStep {
     StartupStep(int order, void (*step)(pf::CallSite));
 };
 
-// A step run on every way out (normal end, halt, fatal error, Ctrl-C, SIGTERM),
-// in the reverse order of registration. Used to flush files and restore the terminal.
+// A step run on the ways out that are not signals (normal end, halt, fatal
+// error, Ctrl-C read as a key, a console read that fails), in the reverse
+// order of registration. Used to flush files and restore the terminal; what
+// a signal's way out must undo too goes in the exit table (cleanup.h).
 TEXTMODES_API void onExit(void (*step)());
 
 // Ends the program with an exit code after the exit steps.

@@ -106,10 +106,8 @@ void enterRaw() {
     t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (tcsetattr(con.in, TCSANOW, &t) == 0) {
-        con.raw = true;
-        con.modes = cleanupTerminalModes(con.in, con.saved, t);
-    }
+    con.modes = internal::enterTerminalModes(con.in, con.saved, t);  // the way back recorded first
+    con.raw = con.modes >= 0;
 }
 
 // Waits until the terminal has bytes to read (or reports an error), at most
@@ -140,7 +138,12 @@ namespace console {
 
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
-// on the terminal, a stop and continue or a resize redraws the screen.
+// on the terminal, a stop and continue or a resize redraws the screen. A read
+// that fails (EIO from a terminal whose other end is gone, a failing disk
+// under redirected input) is not the end of input, and neither is a read of
+// nothing from a terminal in raw mode, which only a hang-up gives: the
+// program ends as at a hang-up, through the exit steps, with exit code 129
+// (128 + SIGHUP).
 bool readMore(int timeoutMs) {
     if (con.endOfInput) return false;
     if (con.source == Source::Script) {  // a test's bytes were all there at once
@@ -152,7 +155,13 @@ bool readMore(int timeoutMs) {
     for (;;) {
         ssize_t n = ::read(con.in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // input left non-blocking by another program
+            pollfd p{con.in, POLLIN, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+        if (n < 0 || (n == 0 && con.raw)) halt(128 + SIGHUP);
+        if (n == 0) {
             con.endOfInput = true;
             return false;
         }

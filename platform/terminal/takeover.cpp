@@ -51,14 +51,15 @@ void termTakeOver(int columns, int rows) {
     term.r.alternateScreen = termHasAlternateScreen();
     term.mouse = false;
     flushTextFiles();
-    term.owned = true;
-    registerBytes();
     term.r.columns = columns;
     term.r.rows = rows;
     int tc, tr;
     currentSize(tc, tr);
     std::string out;
     renderStart(term.r, columns, rows, tc, tr, out);
+    SignalsHeld held;  // the way back recorded before the alternate screen is entered
+    term.owned = true;
+    registerBytes();
     conWriteRaw(out);
 }
 
@@ -88,6 +89,7 @@ void termPresent(std::span<const Cell> cells, int columns, std::span<const std::
 
 void termMouse(bool on) {
     if (!term.owned || term.mouse == on) return;
+    SignalsHeld held;  // the table's bytes and the terminal's mode change as one
     term.mouse = on;
     registerBytes();
     conWriteRaw(on ? kMouseOn : kMouseOff);

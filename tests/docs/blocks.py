@@ -115,11 +115,20 @@ def labels_used():
     return used
 
 
+def source_files():
+    """The source tree's files as it stands: those git would take (changed or new) in a checkout, else every
+    file but the builds' and the programs' working folders."""
+    if (ROOT / ".git").exists():
+        listing = subprocess.run(["git", "-C", str(ROOT), "ls-files", "-z", "--cached", "--others",
+                                  "--exclude-standard"], capture_output=True, text=True, check=True).stdout
+        return list(filter(None, listing.split("\0")))
+    return [str(p.relative_to(ROOT)) for p in ROOT.rglob("*")
+            if p.is_file() and p.relative_to(ROOT).parts[0] not in ("build", "run")]
+
+
 def copy_source(dest):
-    """The source tree as it stands (the files git would take, changed or new), without builds."""
-    listing = subprocess.run(["git", "-C", str(ROOT), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                             capture_output=True, text=True, check=True).stdout
-    for name in filter(None, listing.split("\0")):
+    """A copy of the source tree, without builds."""
+    for name in source_files():
         src = ROOT / name
         if src.is_file() and not src.is_symlink():
             target = dest / name

@@ -6,9 +6,11 @@
   site's renderer does: lower case, punctuation dropped, blanks to hyphens);
 - every fenced block carries a docs-test marker just before it, so the test
   of the command blocks (blocks.py) knows each one: run, a file, or not run
-  with its reason;
+  with its reason; or it names the test that writes it ("made by tests/...");
 - the routine lists are what the public headers declare (tools/docindex.py),
-  and every public header of the library is listed on some page.
+  and every public header of the library is listed on some page;
+- every module has its page, in the README's module table, and every program
+  its line in docs/programs.md.
 """
 import re
 import sys
@@ -27,6 +29,8 @@ OTHER_KINDS = ("file ", "output of ", "not run: ")
 
 FENCE = re.compile(r"^\s*```")
 MARKER = re.compile(r"^\s*<!-- docs-test: (.+?) -->\s*$")
+# A block a test writes (a screen as text, say) is marked with the test that makes it.
+MADE_BY_TEST = re.compile(r"^\s*<!-- .*\bmade by tests/\S+ -->\s*$")
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 
@@ -65,9 +69,18 @@ def anchors(page):
     return found
 
 
+def prose_lines(text):
+    """The page's lines with fenced blocks and code spans (which may run over a line end) blanked."""
+    lines = text.split("\n")
+    kept = dict(outside_code(text))
+    prose = "\n".join(kept.get(n, "") for n in range(1, len(lines) + 1))
+    prose = re.sub(r"`[^`]*`", lambda m: "\n" * m.group(0).count("\n"), prose)
+    return enumerate(prose.split("\n"), 1)
+
+
 def check_links(page, faults):
-    for number, line in outside_code(page.read_text()):
-        for target in LINK.findall(re.sub(r"`[^`]*`", "", line)):
+    for number, line in prose_lines(page.read_text()):
+        for target in LINK.findall(line):
             if re.match(r"[a-z]+:", target):
                 continue
             path, _, anchor = target.partition("#")
@@ -86,7 +99,7 @@ def check_markers(page, faults):
             continue
         if not inside:
             before = next((l for l in reversed(lines[:number - 1]) if l.strip()), "")
-            if not MARKER.match(before):
+            if not MARKER.match(before) and not MADE_BY_TEST.match(before):
                 faults.append(f"{page.relative_to(ROOT)}:{number}: a block without a docs-test marker before it")
         inside = not inside
     if inside:
@@ -119,8 +132,9 @@ def check_routine_lists(faults):
                           "(tools/docindex.py --update writes them)")
     public = public_headers()
     for header in sorted(public - listed):
-        if not header.endswith("/layer.h"):  # the layer's page tells of its types by section
-            faults.append(f"the public header {header} is listed on no page")
+        faults.append(f"the public header {header} is listed on no page: name it in the <!-- routines: ... --> "
+                      "marker of its page (docs/platform.md for the platform's, docs/layer.md for a layer.h) "
+                      "and run tools/docindex.py --update")
     for header in sorted(listed - public):
         faults.append(f"a page lists {header}, which is not a public header")
 
@@ -131,8 +145,23 @@ def public_headers():
     return set(block.split())
 
 
+def check_every_module_and_program(faults):
+    """Each module folder has its page, linked from the README's module table, and each program its row."""
+    readme = (ROOT / "README.md").read_text()
+    programs = (ROOT / "docs" / "programs.md").read_text()
+    for folder in sorted(p for p in (ROOT / "modules").iterdir() if p.is_dir()):
+        if not (ROOT / "docs" / f"{folder.name}.md").exists():
+            faults.append(f"the module {folder.name} has no page docs/{folder.name}.md")
+        if f"`modules/{folder.name}/` |" not in readme or f"(docs/{folder.name}.md)" not in readme:
+            faults.append(f"the README's module table has no row for modules/{folder.name}/ with its page")
+    for folder in sorted(p for p in (ROOT / "programs").iterdir() if (p / "ABOUT").exists()):
+        if f"`./demo {folder.name}" not in programs:
+            faults.append(f"docs/programs.md does not tell how {folder.name} runs")
+
+
 def main():
     faults = []
+    check_every_module_and_program(faults)
     for page in pages():
         check_links(page, faults)
         check_markers(page, faults)

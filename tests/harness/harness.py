@@ -27,6 +27,7 @@ import re
 import select
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -114,6 +115,22 @@ def scratch_folder(name, files=None):
     return folder
 
 
+def snapshot(folder):
+    """Everything in a folder: name -> (kind, contents or link target, permission bits)."""
+    out = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        st = os.lstat(path)
+        if stat.S_ISLNK(st.st_mode):
+            out[name] = ("link", os.readlink(path), None)
+        elif stat.S_ISDIR(st.st_mode):
+            out[name] = ("folder", sorted(os.listdir(path)), stat.S_IMODE(st.st_mode))
+        else:
+            with open(path, "rb") as f:
+                out[name] = ("file", f.read(), stat.S_IMODE(st.st_mode), st.st_ino)
+    return out
+
+
 class Run:
     def __init__(self, folder, proc):
         self.folder = folder
@@ -181,6 +198,18 @@ KEYS = {
 }
 
 
+def default_signals():
+    """Every signal's default action, as a terminal gives them to what it runs:
+    the programs keep a signal ignored when they start (as under nohup), so
+    one ignored where the tests run would change what they see."""
+    for sig in range(1, signal.NSIG):
+        if sig not in (signal.SIGKILL, signal.SIGSTOP):
+            try:
+                signal.signal(sig, signal.SIG_DFL)
+            except (OSError, ValueError):
+                pass
+
+
 class Pty:
     """A program in a pseudo-terminal of its own (it is the controlling terminal)."""
 
@@ -196,6 +225,7 @@ class Pty:
             try:
                 import fcntl, struct, termios
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+                default_signals()
                 os.chdir(self.folder)
                 os.execve(exe, [exe, *args], base_env(extra))
             finally:

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include <textmodes/platform/files/textfile.h>
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
         forgotten = pf::heapAlloc(100);
         forgotten = nullptr;
         say("forgotten");
+    } else if (mode == "throw") {  // raw mode on, then an exception out of main
+        pf::conWrite("ready\xAF ");
+        pf::conReadKey();
+        throw std::runtime_error("left main");
     } else if (mode == "wait") {  // raw mode on, then wait to be signalled
         pf::conWrite("ready\xAF ");
         pf::conReadKey();

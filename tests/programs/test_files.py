@@ -10,7 +10,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, wait_until
+from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, snapshot, wait_until
 
 SIGIL_SOURCE = b"".join(f"line {n:03d}: some text to copy\n".encode() for n in range(60))
 SIGIL_PROMPT = r"\(Y/n\)\? \u00bb $"
@@ -22,22 +22,6 @@ NEXT_SCRATCH = "07590D2F.$$$"  # the one after it
 PAUSE = "Any key to continue..."
 PAUSES = 13                   # the pauses of a complete weaver run on a terminal
 RANKER_PROMPT = "Set printer to max 12 char. per inch. Any key when ready..."
-
-
-def snapshot(folder):
-    """Everything in a folder: name -> (kind, contents or link target, permission bits)."""
-    out = {}
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        st = os.lstat(path)
-        if stat.S_ISLNK(st.st_mode):
-            out[name] = ("link", os.readlink(path), None)
-        elif stat.S_ISDIR(st.st_mode):
-            out[name] = ("folder", sorted(os.listdir(path)), stat.S_IMODE(st.st_mode))
-        else:
-            with open(path, "rb") as f:
-                out[name] = ("file", f.read(), stat.S_IMODE(st.st_mode), st.st_ino)
-    return out
 
 
 def changed_copy(data):
@@ -119,7 +103,7 @@ class SigilWaysOut(unittest.TestCase):
                     p.expect(SIGIL_PROMPT)
                     self.assertEqual(sorted(os.listdir(folder)), ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"])
                     os.kill(p.pid, sig)
-                    self.assertEqual(p.wait(), 128 + sig)
+                    self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     self.assertEqual(snapshot(folder), before)
                 finally:
                     p.close()
@@ -297,8 +281,9 @@ class WeaverOnATerminal(unittest.TestCase):
                     self.assertEqual(f.read(), f"{batch} 600\n", "the batch file used, private")
 
     def test_ways_out_at_every_pause_leave_the_folder_as_it_was(self):
-        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130), ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), 143),
-                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), 129)]
+        ways = [("Ctrl-C", lambda p: p.send(b"\x03"), 130),
+                ("SIGTERM", lambda p: os.kill(p.pid, signal.SIGTERM), -signal.SIGTERM),
+                ("SIGHUP", lambda p: os.kill(p.pid, signal.SIGHUP), -signal.SIGHUP)]
         for pause in range(1, PAUSES + 1):
             for name, end, rc in ways:
                 with self.subTest(pause=pause, way=name):
@@ -334,7 +319,7 @@ class RankerPrinter(unittest.TestCase):
                         self.assertEqual(snapshot(folder).get("notes.txt", (None, b""))[1],
                                          NOTES if existing else b"", "nothing printed, nothing emptied yet")
                         os.kill(p.pid, sig)
-                        self.assertEqual(p.wait(), 128 + sig)
+                        self.assertEqual(p.wait(), -sig, "ended by the signal itself")
                     finally:
                         p.close()
                     self.assertEqual(snapshot(folder), before)

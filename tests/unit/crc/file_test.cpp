@@ -345,7 +345,7 @@ TEST_F(CrcFiles, SignalWhileOpenPutsTheAttributesBack) {
             else
                 calc(fifo);
         };
-        EXPECT_ENDS_WITH(128 + SIGTERM, calcStoppedBySignal());
+        EXPECT_EXIT((consoleToFile(), calcStoppedBySignal()), ::testing::KilledBySignal(SIGTERM), "");
         EXPECT_EQ(modeOf(fifo), 0444) << (viaCopy ? "CrcCopy" : "CrcCalc");
         fs::remove(fifo);
     }
