@@ -3,7 +3,8 @@
 // reports; each step takes at least one byte and no more than it has; and a
 // step that starts with a byte of 0x80 or more reads that character as the C
 // library's UTF-8 converter does: a valid character of the code page is its
-// code, any other character or invalid sequence no key at all.
+// code; any other character, and any invalid sequence, reads as a character
+// the code page lacks does (never as a control key).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,14 +28,22 @@ struct Event {
 
 utf8ref::Converter converter;
 
+// How a character the code page lacks reads (the euro sign's key): the rule
+// for every such character and for every invalid sequence.
+bool readsAsALackingCharacter(const pf::KeyDecode& d) {
+    static const std::uint8_t euro[] = {0xE2, 0x82, 0xAC};
+    static const pf::KeyDecode rule = pf::decodeKey(euro, false);
+    return d.status == rule.status && d.code == rule.code;
+}
+
 void checkUtf8Step(std::string_view at, const pf::KeyDecode& d, const std::string& context) {
     utf8ref::Reference want = converter.first(at);
     if (want.kind == utf8ref::Reference::Valid) {
         int code = pf::fromUnicode(want.value);
         FUZZ_CHECK(d.consumed == want.length, context);
-        FUZZ_CHECK(code < 0 ? d.status == Status::Ignored : d.status == Status::Key && d.code == code, context);
+        FUZZ_CHECK(code < 0 ? readsAsALackingCharacter(d) : d.status == Status::Key && d.code == code, context);
     } else if (want.kind == utf8ref::Reference::Invalid) {
-        FUZZ_CHECK(d.status == Status::Ignored, context);
+        FUZZ_CHECK(readsAsALackingCharacter(d), context);
     }
 }
 

@@ -1,7 +1,7 @@
 // UTF-8 in the key decoder against the system's converter: every lead byte
 // with every next byte. Overlong forms, surrogates and codes past U+10FFFF
-// are invalid sequences, dropped as characters the code page lacks are,
-// never read as the control character they would spell.
+// are invalid sequences, read as a character the code page lacks is read
+// (the euro sign, say), never as the control character they would spell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +23,13 @@ pf::KeyDecode decode(const std::string& s, bool more) {
 using utf8ref::Converter;
 using utf8ref::Reference;
 
+// How a character the code page lacks reads: the euro sign's key, as the
+// decoder gives it, is the rule for every such character and invalid sequence.
+bool readsAsALackingCharacter(const pf::KeyDecode& d) {
+    pf::KeyDecode euro = decode("\xe2\x82\xac", false);
+    return d.status == euro.status && d.code == euro.code;
+}
+
 TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
     Converter conv;
     ASSERT_TRUE(conv.ok()) << "no UTF-8 converter";
@@ -39,13 +46,13 @@ TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
                     int code = pf::fromUnicode(want.value);
                     ASSERT_EQ(got.consumed, want.length);
                     if (code < 0) {
-                        ASSERT_EQ(got.status, Status::Ignored);
+                        ASSERT_TRUE(readsAsALackingCharacter(got));
                     } else {
                         ASSERT_EQ(got.status, Status::Key);
                         ASSERT_EQ(got.code, code) << "a character of the code page has no scan code";
                     }
                 } else {
-                    ASSERT_EQ(got.status, Status::Ignored);
+                    ASSERT_TRUE(readsAsALackingCharacter(got));
                     ASSERT_GE(got.consumed, 1u);
                 }
                 // Cut after its second byte: the decoder waits only where the
@@ -61,22 +68,25 @@ TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
             }
 }
 
-// The forms that once read as control keys: each is dropped, and the key
-// after it stays.
-TEST(Utf8, InvalidFormsAreNoKeys) {
+// The forms that once read as control keys: each step over them reads as a
+// character the code page lacks, and the key after them stays.
+TEST(Utf8, InvalidFormsReadAsACharacterTheCodePageLacks) {
+    EXPECT_EQ(decode("\xe2\x82\xac", false).consumed, 3u);
     for (const char* bad : {"\xc0\x83", "\xc0\x8d", "\xc0\x9b", "\xc1\xbf", "\xe0\x80\x8a", "\xe0\x80\x83",
                             "\xe0\x9f\xbf", "\xf0\x80\x80\x8a", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
                             "\xf4\x90\x80\x80", "\xf7\xbf\xbf\xbf", "\xf8\x88\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80",
                             "\xfe", "\xff"}) {
-        std::string s = std::string(bad) + "x";
-        std::vector<std::uint16_t> keys;
-        for (std::size_t at = 0; at < s.size();) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        const std::string s = std::string(bad) + "x";
+        std::size_t at = 0;
+        while (at < s.size() - 1) {
             pf::KeyDecode d = decode(s.substr(at), false);
             ASSERT_GE(d.consumed, 1u);
-            if (d.status == Status::Key) keys.push_back(d.code);
+            ASSERT_LE(d.consumed, s.size() - 1 - at) << "the x is no part of it";
+            EXPECT_TRUE(readsAsALackingCharacter(d)) << "at byte " << at << ": key " << d.code;
             at += d.consumed;
         }
-        EXPECT_EQ(keys, std::vector<std::uint16_t>{0x2D78}) << "bytes " << ::testing::PrintToString(bad);
+        EXPECT_EQ(decode(s.substr(at), false).code, 0x2D78);
     }
 }
 
