@@ -1,7 +1,8 @@
 // The reader of redirected console input, fed through a pipe as a shell's
 // redirection feeds it: its lines against the text files' reader on the same
 // bytes (one rule for a CR: part of the line end only right before a LF), and
-// UTF-8 that is no valid character dropped, never read as a control character.
+// UTF-8 that is no valid character read as a character the code page lacks,
+// never as a control character.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,33 +75,48 @@ TEST(RedirectedLines, ACarriageReturnEndsALineOnlyRightBeforeALineFeedAsInATextF
     }
 }
 
+// What a character the code page lacks (the euro sign) leaves in a line:
+// nothing, or the character it is read as.
+std::string lackingCharacter() {
+    std::string line = consoleLines("<\xe2\x82\xac>\n").at(0);
+    return line.substr(1, line.size() - 2);
+}
+
 TEST(RedirectedLines, ACarriageReturnBeforeSomethingElseThanALineFeedStaysInTheLine) {
+    const std::string lacking = lackingCharacter();
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a\r\x1b[A\n", {"a\r"}},   // an arrow between: the CR is not right before the LF
-        {"a\r\xff\n", {"a\r"}},     // nor is it before a byte that is no character
+        {"a\r\x1b[A\n", {"a\r"}},              // an arrow between: the CR is not right before the LF
+        {"a\r\xe2\x82\xac\n", {"a\r" + lacking}},   // nor before a character the code page lacks
         {"a\r\xc3\xa9\r\n", {"a\r\x82"}},
     };
     for (const Case& c : cases) EXPECT_EQ(consoleLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
 }
 
-TEST(RedirectedLines, InvalidUtf8IsDroppedNeverReadAsAControlCharacter) {
-    struct Case {
-        std::string bytes;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"a\xc0\x8a" "b\n", {"ab"}},        // an overlong LF
-        {"a\xe0\x80\x8a" "b\n", {"ab"}},
-        {"\xc0\x83" "c\n", {"c"}},          // an overlong Ctrl-C
-        {"\xc0\x8d" "d\n", {"d"}},          // an overlong CR
-        {"\xc0\x9b" "[A\n", {"[A"}},        // an overlong ESC
-        {"\xed\xa0\x80" "s\n", {"s"}},      // a surrogate
-        {"\xf4\x90\x80\x80" "t\n", {"t"}},  // past U+10FFFF
-        {"\xc3\xa9\xe2\x95\x90\n", {"\x82\xcd"}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(consoleLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+// Each invalid sequence leaves in a line what a character the code page
+// lacks leaves, and never a control character.
+TEST(RedirectedLines, InvalidUtf8ReadsAsACharacterTheCodePageLacksNeverAsAControlCharacter) {
+    const std::string lacking = lackingCharacter();
+    for (const char* bad : {"\xc0\x8a", "\xe0\x80\x8a", "\xc0\x83", "\xc0\x8d", "\xc0\x9b", "\xed\xa0\x80",
+                            "\xf4\x90\x80\x80", "\xff"}) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        std::vector<std::string> lines = consoleLines("<" + std::string(bad) + ">\n");
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& line = lines[0];
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line.front(), '<');
+        EXPECT_EQ(line.back(), '>');
+        std::string middle = line.substr(1, line.size() - 2);
+        if (lacking.empty()) {
+            EXPECT_EQ(middle, "");
+        } else {
+            for (std::size_t at = 0; at < middle.size(); at += lacking.size())
+                EXPECT_EQ(middle.substr(at, lacking.size()), lacking) << middle;
+        }
+    }
+    EXPECT_EQ(consoleLines("\xc3\xa9\xe2\x95\x90\n"), std::vector<std::string>{"\x82\xcd"});
 }
 
 }  // namespace
