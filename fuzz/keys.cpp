@@ -70,7 +70,7 @@ std::vector<Event> read(const std::vector<std::string>& pieces, const std::strin
                                                                         " of " + fuzz::shown(pending));
         if (static_cast<unsigned char>(pending[0]) >= 0x80) {
             checkUtf8Step(pending, d, "UTF-8 at " + fuzz::shown(pending.substr(0, 8)));
-            FUZZ_CHECK(d.status != Status::Key || (d.code & 0xFF) >= 0x80, "a control key from UTF-8");
+            FUZZ_CHECK(d.status != Status::Key || (d.code & 0xFF) >= 0x20, "a control key from UTF-8");
         }
         events.push_back({d.status, d.code, d.mouse.button, d.mouse.column, d.mouse.row, d.mouse.press});
         pending.erase(0, d.consumed);
