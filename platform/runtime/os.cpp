@@ -77,10 +77,11 @@ int runBatch(std::string_view batchFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string printerPath() {
+bool printerPathGiven() {
     const char* configured = std::getenv("LPT1");
-    if (configured != nullptr && *configured != '\0') return configured;
-    return "LPT1";
+    return configured != nullptr && *configured != '\0';
 }
+
+std::string printerPath() { return printerPathGiven() ? std::getenv("LPT1") : "LPT1"; }
 
 }  // namespace pf

@@ -238,7 +238,8 @@ TEST(LayerMoves, NodesChangeHandsOnce) {
         EXPECT_TRUE(a.push(Item{9, 9}));  // the moved-from list is a fresh one
         const auto beforeAssign = pf::heapMemAvail();
         b = std::move(a);  // b's five nodes are released
-        EXPECT_EQ(pf::heapMemAvail() - beforeAssign, 5u * (8 + 24));  // each an 8-byte item and a 24-byte node
+        // Each an 8-byte item and a node, in the heap's 8-byte granules.
+        EXPECT_EQ(pf::heapMemAvail() - beforeAssign, 5u * (8 + (sizeof(dlNode) + 7) / 8 * 8));
         EXPECT_EQ(b.count(), 1);
         tmx::SList<Item> s;
         s.push(Item{1, 1});

@@ -88,12 +88,13 @@ void underEveryShortage(const char* name, Insert insert, long requests, std::uin
     }
 }
 
-// Blocks: the node (16 or 24 bytes) and the item copy (8), and for an ordered
-// insertion the scratch buffer (8) before them.
+// Blocks: the node (its size in the heap's 8-byte granules: 16 or 24 bytes
+// with 64-bit pointers, 8 or 16 with 32-bit ones) and the item copy (8), and
+// for an ordered insertion the scratch buffer (8) before them.
 template <class List>
 void everyInsertion() {
     using O = Ops<List>;
-    constexpr std::uint32_t node = sizeof(*List().Head) <= 16 ? 16 : 24;
+    constexpr std::uint32_t node = (sizeof(*List().Head) + 7) / 8 * 8;
     Item x = "x";
     underEveryShortage<List>("push", [&](List& L) { return O::push(L, &x); }, 2, node + 8);
     underEveryShortage<List>("append", [&](List& L) { return O::append(L, &x); }, 2, node + 8);
