@@ -4,7 +4,9 @@
 // model of the rules. A line ends at LF, a CR right before the LF belongs to
 // the line end (every other CR is a character), the end of the file counts
 // as a line end, ReadStr gives at most 255 characters and stops before the
-// end, ReadLn goes past the next LF.
+// end, ReadLn goes past the next LF. The file is written either directly or
+// by the writer (Rewrite, Write, WriteLn in pieces), which must give the
+// bytes exactly.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -60,12 +62,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     std::size_t lead = in.ConsumeIntegralInRange<std::size_t>(0, 4096);
     std::string ops = in.ConsumeRandomLengthString(64);
+    const bool throughWriter = in.ConsumeBool();
+    const auto pieces = in.ConsumeIntegral<std::uint64_t>();
     Model m;
     m.bytes = lead ? std::string(lead - 1, 'f') + "\n" : "";
     m.bytes += in.ConsumeRemainingBytesAsString();
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, m.bytes.data(), m.bytes.size()) != static_cast<ssize_t>(m.bytes.size())) std::abort();
-    ::close(fd);
+    if (throughWriter) {
+        // Written by Rewrite, Write and WriteLn in pieces of 1 to 16 bytes
+        // (a LF at a piece's end by WriteLn): the file holds the bytes exactly.
+        pf::TextFile out;
+        pf::Assign(out, file);
+        pf::Rewrite(out);
+        for (std::size_t at = 0, k = 0; at < m.bytes.size(); ++k) {
+            std::size_t n = std::min<std::size_t>(1 + (pieces >> (k % 60) & 15), m.bytes.size() - at);
+            std::string_view piece = std::string_view(m.bytes).substr(at, n);
+            if (piece.back() == '\n') pf::WriteLn(out, piece.substr(0, n - 1));
+            else pf::Write(out, piece);
+            at += n;
+        }
+        pf::Close(out);
+        FUZZ_CHECK(pf::ioResult() == 0, std::string("writing failed"));
+        std::string back(m.bytes.size() + 1, '\0');
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t got = fd < 0 ? -1 : ::read(fd, back.data(), back.size());
+        if (fd >= 0) ::close(fd);
+        FUZZ_CHECK(got == static_cast<ssize_t>(m.bytes.size()) && back.compare(0, m.bytes.size(), m.bytes) == 0,
+                   "the file written holds other bytes: " + fuzz::shown(m.bytes));
+    } else {
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, m.bytes.data(), m.bytes.size()) != static_cast<ssize_t>(m.bytes.size())) std::abort();
+        ::close(fd);
+    }
 
     pf::TextFile f;
     pf::Assign(f, file);
