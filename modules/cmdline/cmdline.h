@@ -17,6 +17,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- The switch record ----
 
 enum SwitchType : std::uint8_t { svString = 0, svReal = 1, svInteger = 2 };
@@ -86,3 +88,11 @@ TEXTMODES_API bool clGetNext(SwitchRec& Switch);   // in order; after the last, 
 TEXTMODES_API bool clPop(SwitchRec& Switch);       // copies out and removes the first switch
 TEXTMODES_API void clFree();                       // releases the list; FirstRead unchanged
 TEXTMODES_API char clSwitchChar();                 // the system's switch character: '/'
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -19,6 +19,9 @@
 
 namespace tmx {
 
+// The classic names, whether or not they are global too.
+using namespace textmodes;
+
 // A copy of one switch record.
 class Switch {
 public:

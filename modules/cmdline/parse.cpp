@@ -8,6 +8,8 @@
 #include <textmodes/modules/utility/utility.h>
 #include <textmodes/platform/runtime/os.h>
 
+namespace textmodes {
+
 namespace {
 
 constexpr std::string_view kSwitchMark{&SwitchMark, 1};
@@ -214,3 +216,5 @@ void clParse(const ShortString* CmdLine, bool AllStrings, CharSet SwitchChars, C
         ErrorCode = clOk;
     }
 }
+
+}  // namespace textmodes

@@ -3,6 +3,8 @@
 #include <textmodes/modules/cmdline/cmdline.h>
 #include <textmodes/platform/runtime/os.h>
 
+namespace textmodes {
+
 dlList SwitchList;
 bool FirstRead = true;
 
@@ -24,3 +26,5 @@ bool clPop(SwitchRec& Switch) { return dlPop(SwitchList, &Switch); }
 void clFree() { dlFree(SwitchList); }
 
 char clSwitchChar() { return pf::switchChar(); }
+
+}  // namespace textmodes

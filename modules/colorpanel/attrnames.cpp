@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace textmodes {
+
 namespace {
 
 // The name of every attribute without the blink bit, by attribute: the
@@ -56,3 +58,5 @@ ShortString Attr2Str(std::uint8_t Attr) {
     if (Attr >= kAttrNames.size()) return {};   // the blink bit set: no name
     return ShortString(kAttrNames[Attr]);
 }
+
+}  // namespace textmodes

@@ -9,6 +9,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- The panel (panel.cpp) ----
 
 // Results besides the attributes 0 to 127 picked with Enter.
@@ -39,3 +41,11 @@ TEXTMODES_API std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::u
 // "YellowOnBlue" for 0x1E: the foreground's name, "On", the background's name;
 // empty for 128 to 255 (blinking attributes have no name).
 TEXTMODES_API ShortString Attr2Str(std::uint8_t Attr);
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -5,6 +5,8 @@
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/terminal/screen.h>
 
+namespace textmodes {
+
 namespace {
 
 // The grid of one orientation. Any orientation other than 1 is taken as 0.
@@ -147,3 +149,5 @@ std::uint8_t ColorPanel(std::uint8_t Row, std::uint8_t Col, std::uint8_t Attr, p
     pf::frameChars = callerFrame;
     return result;
 }
+
+}  // namespace textmodes

@@ -2,6 +2,8 @@
 
 #include "private/rings.h"
 
+namespace textmodes {
+
 using cx::Ring;
 
 // (Z.Re, -Z.Im) in the conjugate ring.
@@ -54,3 +56,5 @@ ComplexPtr cxDiv(const Complex* A, const Complex* B) {
     }
     return cx::put(Ring::Div, *cxScale(1 / s, cxMul(&a, cxConj(&b))));
 }
+
+}  // namespace textmodes

@@ -19,6 +19,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- Record and status (rings.cpp) ----
 
 // A rectangular number (Re, Im) or a polar one (Re the modulus, Im the angle in
@@ -92,4 +94,12 @@ TEXTMODES_API void cxStartUp(pf::CallSite where = pf::CallSite::current());
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep complexStartup{pf::kStartModule, cxStartUp};
+#endif
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
 #endif

@@ -10,6 +10,9 @@
 
 namespace tmx {
 
+// The classic names, whether or not they are global too.
+using namespace textmodes;
+
 inline std::complex<Extended> toStd(const Complex& z) { return {z.Re, z.Im}; }
 inline std::complex<Extended> toStd(const Complex* z) { return toStd(*z); }
 inline Complex fromStd(const std::complex<Extended>& z) { return Complex{z.real(), z.imag()}; }

@@ -2,6 +2,8 @@
 
 #include "private/rings.h"
 
+namespace textmodes {
+
 using cx::Ring;
 
 namespace {
@@ -45,3 +47,5 @@ ComplexPtr cxPolar2RectF(const Complex* P) {
     cxError = 0;
     return cx::put(Ring::Polar2Rect, toRect(*P));
 }
+
+}  // namespace textmodes

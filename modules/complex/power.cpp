@@ -2,6 +2,8 @@
 
 #include "private/rings.h"
 
+namespace textmodes {
+
 // (P.Re^X, X x P.Im): the modulus through exp and ln, the angle left unreduced.
 ComplexPtr cxPow(const Complex* P, Extended X) {
     cxError = 0;
@@ -10,3 +12,5 @@ ComplexPtr cxPow(const Complex* P, Extended X) {
     cxError = cxBadModulus;
     return z;
 }
+
+}  // namespace textmodes

@@ -3,6 +3,8 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/runtime/runtime.h>
 
+namespace textmodes {
+
 std::int16_t cxError = 0;
 
 namespace cx {
@@ -40,3 +42,5 @@ void cxStartUp(pf::CallSite where) {
     for (auto& n : cx::next) n = 0;
     cxError = 0;
 }
+
+}  // namespace textmodes

@@ -4,6 +4,8 @@
 
 #include <textmodes/platform/text/numtext.h>
 
+namespace textmodes {
+
 namespace {
 
 constexpr char kDegreeSign = '\xF8';  // code page 437
@@ -27,3 +29,5 @@ ShortString cxPolarDeg2Str(const Complex* P, std::uint8_t W, std::uint8_t D) {
     s += kDegreeSign;
     return s + ")";
 }
+
+}  // namespace textmodes

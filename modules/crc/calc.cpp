@@ -2,6 +2,8 @@
 #include <textmodes/platform/files/ioresult.h>
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 using namespace crci;
 
 std::uint16_t CrcCalc(ShortString Name, pf::CallSite where) {
@@ -33,3 +35,5 @@ std::uint16_t CrcCalc(pf::ByteFile& File, pf::CallSite where) {
     } while (n > 0);
     return crc;
 }
+
+}  // namespace textmodes

@@ -8,6 +8,8 @@
 #include <textmodes/platform/terminal/console.h>
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 using namespace crci;
 
 namespace {
@@ -108,3 +110,5 @@ std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy, 
     pf::Assign(Copy, "");
     return copyWithCrc(Source, Dest, Copy, true, true, where);
 }
+
+}  // namespace textmodes

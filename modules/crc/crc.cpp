@@ -4,6 +4,8 @@
 
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 alignas(64) std::array<std::uint8_t, crci::kCrcBufferSize> crci::CrcBuffer;
 
 namespace crcpath {
@@ -99,3 +101,5 @@ std::uint16_t crci::CrcUpdate(const CrcTableType& Table, const std::uint8_t* Blo
     if (&Table != &CrcTable) return crcpath::tableLoop(Table, Crc, Block, Count);
     return crcpath::update(crcpath::fastest(), Crc, Block, Count);
 }
+
+}  // namespace textmodes

@@ -28,6 +28,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- The table (fixed when the program is built) ----
 
 // Entry i: the CRC of the single byte i, i.e. i shifted left by 8, then eight
@@ -89,3 +91,11 @@ TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::Cl
 // stays closed.
 TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy,
                       pf::CallSite where = pf::CallSite::current());
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -12,6 +12,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+namespace textmodes {
+
 #define CRC_TARGET_128 __attribute__((target("pclmul,sse4.1")))
 #define CRC_TARGET_512 __attribute__((target("pclmul,sse4.1,avx512f,avx512bw,vpclmulqdq")))
 
@@ -156,3 +158,5 @@ std::uint16_t updateClmul512(std::uint16_t crc, const std::uint8_t* p, std::size
 }  // namespace crcpath
 
 #endif
+
+}  // namespace textmodes

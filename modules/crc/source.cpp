@@ -5,6 +5,8 @@
 #include <textmodes/platform/runtime/runtime.h>
 #include "private/crc_internal.h"
 
+namespace textmodes {
+
 namespace crci {
 namespace {
 
@@ -93,3 +95,5 @@ void crcCloseSource(CrcSource& src, pf::CallSite where) {
 }
 
 }  // namespace crci
+
+}  // namespace textmodes

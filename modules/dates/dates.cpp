@@ -7,6 +7,8 @@
 // there they are the same on every build.
 #include <textmodes/modules/dates/dates.h>
 
+namespace textmodes {
+
 namespace {
 
 constexpr std::int32_t kMarchYearZero = 1721119;  // the day before 1 March of year 0
@@ -71,3 +73,5 @@ void DOY2Date(std::int16_t N, DateRec& D) {
 // Day 0 of the count was a Monday. Negative day numbers (far outside the exact
 // range) keep the truncating remainder's sign, in its low 8 bits.
 std::uint8_t Date2DOW(DateRec D) { return static_cast<std::uint8_t>(add(Date2JDN(D), 1) % 7); }
+
+}  // namespace textmodes

@@ -15,6 +15,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 struct DateRec {
     std::int32_t Year;
     std::uint8_t Month;  // 1 January .. 12 December
@@ -73,3 +75,11 @@ TEXTMODES_API void Now2Time(TimeRec& T);
 TEXTMODES_API ShortString Time2TimeStr(TimeRec T, const ShortString& Delim, bool Military);
 TEXTMODES_API ShortString NowTimeStr(const ShortString& Delim, bool Military);
 TEXTMODES_API ShortString SSM2TimeStr(std::int32_t SSM, const ShortString& Delim, bool Military);
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -5,6 +5,8 @@
 #include <textmodes/platform/text/numtext.h>
 #include "private/texts.h"
 
+namespace textmodes {
+
 using dates_detail::cut;
 using dates_detail::delimiterOf;
 using dates_detail::zeroFilled;
@@ -60,3 +62,5 @@ ShortString JDN2ANSI(std::int32_t J) {
 }
 
 ShortString TodayANSI() { return JDN2ANSI(Today2JDN()); }
+
+}  // namespace textmodes

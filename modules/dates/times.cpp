@@ -4,6 +4,8 @@
 #include <textmodes/platform/text/numtext.h>
 #include "private/texts.h"
 
+namespace textmodes {
+
 using dates_detail::cut;
 using dates_detail::delimiterOf;
 using dates_detail::zeroFilled;
@@ -65,3 +67,5 @@ ShortString SSM2TimeStr(std::int32_t SSM, const ShortString& Delim, bool Militar
     SSM2Time(SSM, T);
     return Time2TimeStr(T, Delim, Military);
 }
+
+}  // namespace textmodes

@@ -3,6 +3,8 @@
 #include <textmodes/modules/lists/lists.h>
 #include "private/nodes.h"
 
+namespace textmodes {
+
 namespace {
 
 void linkBeforeHead(dlList& L, dlNode* N) {
@@ -81,3 +83,5 @@ bool dlPop(dlList& L, void* Item, pf::CallSite where) {
 void dlFree(dlList& L, pf::CallSite where) { lists::freeAll(L, where); }
 std::int32_t dlCount(const dlList& L) { return L.Count; }
 std::int32_t dlSpaceUsed(const dlList& L) { return lists::spaceUsed(L, 12); }
+
+}  // namespace textmodes

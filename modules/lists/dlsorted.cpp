@@ -2,6 +2,8 @@
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/heap.h>
 
+namespace textmodes {
+
 namespace {
 
 enum class Place { AtTail, AtHead, BeforeCurrent, AfterCurrent };
@@ -53,3 +55,5 @@ bool dlInsertSorted(dlList& L, const void* Item, dlPrecedesFunc Precedes, pf::Ca
     pf::heapFree(S, where);  // error 204 at `where` if Precedes gave its A back
     return stored;
 }
+
+}  // namespace textmodes

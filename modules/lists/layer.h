@@ -11,18 +11,22 @@
 // routine underneath, with its results (false for no memory or no node to
 // read), its current node and its heap figures. The calls that release nodes
 // (pop, free, insertSorted) take the caller's place and pass it on, so that a
-// fatal error names the caller's line; the destructor and the move assignment
-// cannot take one and name this header.
+// fatal error names the caller's line; the destructor and the move assignment,
+// which cannot take one, name the line where the list was made (a move hands
+// the nodes and that line on).
 // - A range-for reads with getFirst and then getNext until one gives false,
 //   as the classic loop does: after a whole pass the current node is none;
 //   after a break it is the node last read.
 // - insertSorted takes any callable precedes(a, b) -> bool, a capturing lambda
 //   included: it travels with the new item to the module's ordering function,
-//   which gets the caller's item as its second argument.
+//   which gets the caller's item as its second argument. An exception from it
+//   leaves the list exactly as before the call (its nodes, count and current
+//   node) with no block taken, and then goes on to the caller.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <new>
 #include <type_traits>
@@ -33,6 +37,9 @@
 #include <textmodes/platform/runtime/heap.h>
 
 namespace tmx {
+
+// The classic names, whether or not they are global too.
+using namespace textmodes;
 
 namespace detail {
 
@@ -68,6 +75,19 @@ private:
     alignas(T) unsigned char buf_[sizeof(T)];  // the read buffer: a copy of the item
 };
 
+// Takes the current node out of the list and releases it; the current node is
+// then none. For an insertion to be undone: every insertion makes its new node
+// current.
+inline void dropCurrent(dlList& l, pf::CallSite where) {
+    dlNode* n = l.Current;
+    (n->Prev != nullptr ? n->Prev->Next : l.Head) = n->Next;
+    (n->Next != nullptr ? n->Next->Prev : l.Tail) = n->Prev;
+    --l.Count;
+    l.Current = nullptr;
+    pf::heapFree(n->Data, where);
+    pf::heapFree(n, where);
+}
+
 }  // namespace detail
 
 // A doubly linked list of T items.
@@ -77,19 +97,20 @@ class DList {
     static_assert(sizeof(Item) != 0);  // runs the item checks with the class
 
 public:
-    DList() { dlInit(l_, Item::size); }
-    DList(DList&& o) noexcept : l_(o.l_) { dlInit(o.l_, Item::size); }
+    DList(pf::CallSite made = pf::CallSite::current()) : made_(made) { dlInit(l_, Item::size); }
+    DList(DList&& o) noexcept : l_(o.l_), made_(o.made_) { dlInit(o.l_, Item::size); }
     DList& operator=(DList&& o) noexcept {
         if (this != &o) {
-            dlFree(l_);
+            dlFree(l_, made_);
             l_ = o.l_;
+            made_ = o.made_;
             dlInit(o.l_, Item::size);
         }
         return *this;
     }
     DList(const DList&) = delete;
     DList& operator=(const DList&) = delete;
-    ~DList() { dlFree(l_); }
+    ~DList() { dlFree(l_, made_); }
 
     bool push(const T& item) { return dlPush(l_, &item); }
     bool append(const T& item) { return dlAppend(l_, &item); }
@@ -103,15 +124,44 @@ public:
                       "insertSorted needs a callable precedes(const T&, const T&) -> bool");
         // The module copies sizeof(T) bytes from the front of the carrier and
         // hands the carrier itself to the ordering function as its B.
+        struct Failure {
+#if defined(__cpp_exceptions)
+            std::exception_ptr thrown;  // what precedes threw; from then on it is not called again
+#endif
+        };
         struct Carrier {
             T item;
             Fn* precedes;
+            Failure* failure;
         };
-        Carrier c{item, &precedes};
-        return dlInsertSorted(l_, &c, [](const void* A, const void* B) -> bool {
+        Failure failure;
+        Carrier c{item, &precedes, &failure};
+        [[maybe_unused]] dlNode* const start = l_.Current;
+        const bool stored = dlInsertSorted(l_, &c, [](const void* A, const void* B) -> bool {
             const Carrier* carrier = static_cast<const Carrier*>(B);
+#if defined(__cpp_exceptions)
+            Failure& failed = *carrier->failure;
+            if (failed.thrown) return true;  // any answer ends the search: it is undone below
+            try {
+                return (*carrier->precedes)(*static_cast<const T*>(A), carrier->item);
+            } catch (...) {
+                failed.thrown = std::current_exception();
+                return true;
+            }
+#else
             return (*carrier->precedes)(*static_cast<const T*>(A), carrier->item);
+#endif
         }, where);
+#if defined(__cpp_exceptions)
+        if (failure.thrown) {
+            // The module finished the insertion and gave its scratch copy
+            // back; the new node goes again and the current node comes back.
+            if (stored) detail::dropCurrent(l_, where);
+            l_.Current = start;
+            std::rethrow_exception(failure.thrown);
+        }
+#endif
+        return stored;
     }
     bool getCurrent(T& item) const { return dlGetCurrent(l_, &item); }
     bool getFirst(T& item) { return dlGetFirst(l_, &item); }
@@ -133,6 +183,7 @@ public:
 
 private:
     dlList l_;
+    pf::CallSite made_;  // named by a release the destructor or the move assignment cannot carry out
 };
 
 // A singly linked list of T items.
@@ -142,19 +193,20 @@ class SList {
     static_assert(sizeof(Item) != 0);  // runs the item checks with the class
 
 public:
-    SList() { slInit(l_, Item::size); }
-    SList(SList&& o) noexcept : l_(o.l_) { slInit(o.l_, Item::size); }
+    SList(pf::CallSite made = pf::CallSite::current()) : made_(made) { slInit(l_, Item::size); }
+    SList(SList&& o) noexcept : l_(o.l_), made_(o.made_) { slInit(o.l_, Item::size); }
     SList& operator=(SList&& o) noexcept {
         if (this != &o) {
-            slFree(l_);
+            slFree(l_, made_);
             l_ = o.l_;
+            made_ = o.made_;
             slInit(o.l_, Item::size);
         }
         return *this;
     }
     SList(const SList&) = delete;
     SList& operator=(const SList&) = delete;
-    ~SList() { slFree(l_); }
+    ~SList() { slFree(l_, made_); }
 
     bool push(const T& item) { return slPush(l_, &item); }
     bool append(const T& item) { return slAppend(l_, &item); }
@@ -177,6 +229,7 @@ public:
 
 private:
     slList l_;
+    pf::CallSite made_;
 };
 
 }  // namespace tmx

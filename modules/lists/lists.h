@@ -35,6 +35,8 @@
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- Records (the fields are open to callers, who may check the links) ----
 
 struct slNode {
@@ -108,3 +110,11 @@ TEXTMODES_API bool dlPop(dlList& L, void* Item, pf::CallSite where = pf::CallSit
 TEXTMODES_API void dlFree(dlList& L, pf::CallSite where = pf::CallSite::current());
 TEXTMODES_API std::int32_t dlCount(const dlList& L);
 TEXTMODES_API std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize + 12)
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -3,6 +3,8 @@
 #include <textmodes/modules/lists/lists.h>
 #include "private/nodes.h"
 
+namespace textmodes {
+
 namespace {
 
 void linkBeforeHead(slList& L, slNode* N) {
@@ -51,3 +53,5 @@ bool slPop(slList& L, void* Item, pf::CallSite where) { return lists::pop(L, Ite
 void slFree(slList& L, pf::CallSite where) { lists::freeAll(L, where); }
 std::int32_t slCount(const slList& L) { return L.Count; }
 std::int32_t slSpaceUsed(const slList& L) { return lists::spaceUsed(L, 8); }
+
+}  // namespace textmodes

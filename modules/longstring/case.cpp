@@ -3,6 +3,8 @@
 #include <textmodes/platform/text/cp437.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 void mapInto(LongString A, LongString B, const std::array<std::uint8_t, 256>& map) {
@@ -21,3 +23,5 @@ void lsUpcase(LongString A, LongString B) { mapInto(A, B, pf::kUpcaseMap); }
 void lsLocase(LongString A, LongString B) { mapInto(A, B, pf::kLocaseMap); }
 LongString lsUpcaseF(LongString A, pf::CallSite where) { return mapF(A, pf::kUpcaseMap, where); }
 LongString lsLocaseF(LongString A, pf::CallSite where) { return mapF(A, pf::kLocaseMap, where); }
+
+}  // namespace textmodes

@@ -3,6 +3,8 @@
 #include <textmodes/platform/text/memblock.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 using lsi::u16;
 
 namespace {
@@ -117,3 +119,5 @@ LongString lsInsertStrF(LongString A, ShortString S, std::uint16_t Pos, pf::Call
     lsDispose(s, where);
     return t;
 }
+
+}  // namespace textmodes

@@ -1,5 +1,7 @@
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 // The number of characters from the start of A whose membership of
@@ -28,3 +30,5 @@ ShortString lsGetNext(LongString A, pf::CallSite where) {
     lsDispose(w, where);
     return word;
 }
+
+}  // namespace textmodes

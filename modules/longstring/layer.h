@@ -26,6 +26,9 @@
 
 namespace tmx {
 
+// The classic names, whether or not they are global too.
+using namespace textmodes;
+
 namespace detail {
 
 // Calls a routine with the caller's place added where the routine takes one.
@@ -44,7 +47,7 @@ inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string
 // A classic routine as a callable for detail::withCaller, and the caller's
 // place as a defaulted last parameter (undefined again at the end).
 #define TMX_ROUTINE(name) \
-    [](auto&&... a) -> decltype(::name(std::forward<decltype(a)>(a)...)) { return ::name(std::forward<decltype(a)>(a)...); }
+    [](auto&&... a) -> decltype(::textmodes::name(std::forward<decltype(a)>(a)...)) { return ::textmodes::name(std::forward<decltype(a)>(a)...); }
 #define TMX_TEMP(name, ...) Temp(detail::withCaller(where, TMX_ROUTINE(name), __VA_ARGS__))
 #define TMX_HERE pf::CallSite where = pf::CallSite::current()
 
@@ -64,43 +67,58 @@ private:
 };
 
 // A record of the caller's own, released when the owner goes.
+//
+// An owner can be null: made by default, moved from, released by reset() or
+// release(), or refused (a capacity above 65517). A null owner is safe to ask:
+// get() is null, view() empty, capacity() and length() 0, and it converts to
+// the null LongString (for the classic routines, which say what null does).
+//
+// The release in the destructor and in the move assignment cannot take the
+// caller's place; a release the heap refuses there (the record given back
+// already through a copy of its handle) is the fatal run-time error 204 at
+// the line where the record's owner was made: the constructor, adopt or keep
+// that first took it (a move hands the record and its line on).
 class LongStr {
 public:
-    LongStr() = default;  // null
+    LongStr(pf::CallSite made = pf::CallSite::current()) : made_(made) {}  // null
     // lsInit with this capacity; above 65517 it refuses and the owner stays null.
-    explicit LongStr(std::uint16_t capacity, pf::CallSite where = pf::CallSite::current()) {
+    explicit LongStr(std::uint16_t capacity, pf::CallSite where = pf::CallSite::current()) : made_(where) {
         lsInit(h_, capacity, where);
     }
     // A record holding text: capacity and length the text's length, cut at 65517.
     explicit LongStr(std::string_view text, pf::CallSite where = pf::CallSite::current())
         : LongStr(static_cast<std::uint16_t>(text.size() < lsMaxLength ? text.size() : lsMaxLength), where) {
+        if (h_ == nullptr) return;
         if (h_->capacity != 0) std::memcpy(h_->chars(), text.data(), h_->capacity);
         h_->length = h_->capacity;
     }
     // Takes over a record made by lsInit; the handle variable becomes null.
-    static LongStr adopt(LongString& h) {
-        LongStr s;
+    static LongStr adopt(LongString& h, pf::CallSite made = pf::CallSite::current()) {
+        LongStr s(made);
         s.h_ = std::exchange(h, nullptr);
         return s;
     }
 
-    LongStr(LongStr&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    // A move hands the record over with the line where its owner was made.
+    LongStr(LongStr&& o) noexcept : h_(std::exchange(o.h_, nullptr)), made_(o.made_) {}
     LongStr& operator=(LongStr&& o) noexcept {
         if (this != &o) {
-            ::lsDispose(h_);
+            ::textmodes::lsDispose(h_, made_);
             h_ = std::exchange(o.h_, nullptr);
+            made_ = o.made_;
         }
         return *this;
     }
     LongStr(const LongStr&) = delete;
     LongStr& operator=(const LongStr&) = delete;
-    ~LongStr() { ::lsDispose(h_); }
+    ~LongStr() { ::textmodes::lsDispose(h_, made_); }
 
     operator LongString() const { return h_; }
     operator std::string_view() const { return view(); }
     LongString get() const { return h_; }
     std::string_view view() const { return detail::viewOf(h_); }  // empty for null
-    std::uint16_t capacity() const { return h_->capacity; }
+    std::uint16_t capacity() const { return h_ == nullptr ? 0 : h_->capacity; }
+    std::uint16_t length() const { return h_ == nullptr ? 0 : h_->length; }
 
     // Releases the record now; the owner is null.
     void reset(TMX_HERE) { detail::withCaller(where, TMX_ROUTINE(lsDispose), h_); }
@@ -109,6 +127,7 @@ public:
 
 private:
     LongString h_ = nullptr;
+    pf::CallSite made_;  // named by a release the destructor or the move assignment cannot carry out
 };
 
 // A ring temporary belongs to the ring, and an owner releases its own record.
@@ -118,7 +137,7 @@ void lsDispose(const LongStr&) = delete;
 // A copy of a record (a temporary, usually) in a record of the caller's: the
 // same capacity and text. Null gives a null owner.
 inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) {
-    if (t == nullptr) return LongStr();
+    if (t == nullptr) return LongStr(where);
     LongStr r(t->capacity, where);
     lsTransfer(t, r);
     return r;

@@ -23,6 +23,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- The record (record.cpp) ----
 
 // One heap block of capacity + 4 bytes: the two fields, then the characters.
@@ -194,4 +196,12 @@ TEXTMODES_API ShortString lsGetNext(LongString A, pf::Here where = pf::Here::cur
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep longStringStartup{pf::kStartModule, lsStartUp};
+#endif
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
 #endif

@@ -3,6 +3,8 @@
 #include <textmodes/platform/text/memblock.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 using lsi::u16;
 
 void lsCharStr(char Ch, std::uint16_t Len, LongString A) {
@@ -71,3 +73,5 @@ void lsCenter(LongString A, std::uint16_t Len, LongString B, pf::CallSite where)
 LongString lsCenterF(LongString A, std::uint16_t Len, pf::CallSite where) {
     return lsCenterChF(A, lsBlank, Len, where);
 }
+
+}  // namespace textmodes

@@ -6,6 +6,8 @@
 #include <textmodes/platform/text/memblock.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 CharSet lsDelimSet = CharSet::range(0, 32);
 
 namespace lsi {
@@ -79,3 +81,5 @@ LongString scratchStr(ShortString S, std::uint16_t Cap, pf::CallSite where) {
 }
 
 }  // namespace lsi
+
+}  // namespace textmodes

@@ -1,5 +1,7 @@
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 // The one procedure behind all twelve routines. A work copy of A is searched
@@ -103,3 +105,5 @@ LongString lsDelAllStrF(LongString A, ShortString S, pf::CallSite where) {
     lsDispose(p, where);
     return t;
 }
+
+}  // namespace textmodes

@@ -4,6 +4,8 @@
 #include <textmodes/platform/text/numtext.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 #ifndef TEXTMODES_RING_SIZE
 #define TEXTMODES_RING_SIZE 25
 #endif
@@ -56,3 +58,5 @@ LongString takeTemp(std::uint32_t L, pf::CallSite where) {
 }
 
 }  // namespace lsi
+
+}  // namespace textmodes

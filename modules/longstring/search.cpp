@@ -1,5 +1,7 @@
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 std::uint16_t position(LongString P, LongString A, bool ignoreCase) {
@@ -39,3 +41,5 @@ std::uint16_t lsCountUC(LongString A, LongString P) { return count(A, P, true); 
 std::uint16_t lsCountStr(LongString A, ShortString S, pf::CallSite where) {
     return withScratch(S, where, [A](LongString p) { return lsCount(A, p); });
 }
+
+}  // namespace textmodes

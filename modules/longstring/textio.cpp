@@ -3,6 +3,8 @@
 #include <textmodes/platform/files/ioresult.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 bool checking = true;
@@ -83,3 +85,5 @@ void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     latch(where);
     lsDispose(w, where);
 }
+
+}  // namespace textmodes

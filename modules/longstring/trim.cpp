@@ -1,6 +1,8 @@
 #include <textmodes/platform/text/memblock.h>
 #include "private/internal.h"
 
+namespace textmodes {
+
 namespace {
 
 // Which characters a routine trims: codes up to lsBlank's, or the members of a set.
@@ -71,3 +73,5 @@ LongString lsTrimTrailSetF(LongString A, const CharSet& CS, pf::CallSite where) 
 LongString lsTrimSetF(LongString A, const CharSet& CS, pf::CallSite where) {
     return lsi::intoTemp(A->length, where, [&](LongString t) { lsTrimSet(A, CS, t, where); });
 }
+
+}  // namespace textmodes

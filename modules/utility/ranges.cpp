@@ -1,5 +1,7 @@
 #include <textmodes/modules/utility/utility.h>
 
+namespace textmodes {
+
 // Rows L = 1..9 (low words), columns H = 1..9 (high words).
 const std::array<std::uint8_t, 81> RangeTable = {
     1, 1, 0, 1, 1, 0, 0, 0, 0,
@@ -36,3 +38,5 @@ bool InRangeU(std::uint32_t Lo, std::uint32_t X, std::uint32_t Hi) {
     int H = 3 * c3 + c4 - 3;
     return RangeTable[9 * (L - 1) + (H - 1)] != 0;
 }
+
+}  // namespace textmodes

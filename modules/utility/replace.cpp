@@ -2,6 +2,8 @@
 
 #include <textmodes/platform/text/memblock.h>
 
+namespace textmodes {
+
 // The arguments are copies, so Dest may be the variable passed as S, Find or Repl.
 void RepAll(ShortString S, ShortString Find, ShortString Repl, ShortString& Dest) {
     ShortString result;
@@ -28,3 +30,5 @@ ShortString RepAllF(ShortString S, ShortString Find, ShortString Repl) {
 void DelAll(ShortString S, ShortString Find, ShortString& Dest) { RepAll(S, Find, ShortString(), Dest); }
 
 ShortString DelAllF(ShortString S, ShortString Find) { return RepAllF(S, Find, ShortString()); }
+
+}  // namespace textmodes

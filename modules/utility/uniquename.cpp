@@ -4,6 +4,8 @@
 #include <textmodes/platform/runtime/clock.h>
 #include <textmodes/platform/text/numtext.h>
 
+namespace textmodes {
+
 ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
     pf::ClockTime t = pf::getTime();
     std::uint32_t n = static_cast<std::uint32_t>(t.second * 256 + t.hundredths) << 16 |
@@ -23,3 +25,5 @@ ShortString UniqueFileName(ShortString Prefix, bool AddExt) {
     } while (pf::nameTakenByFile(name.view()) && ++tries != 0);
     return name;
 }
+
+}  // namespace textmodes

@@ -10,6 +10,8 @@
 #include <textmodes/platform/text/types.h>
 #include <textmodes/platform/runtime/export.h>
 
+namespace textmodes {
+
 // ---- Range tests (ranges.cpp) ----
 
 // Lo <= X <= Hi as signed 32-bit numbers.
@@ -57,4 +59,12 @@ TEXTMODES_API void captureStartScreen();
 // a shared library then runs only the steps of the modules a program uses.)
 #ifndef TEXTMODES_LIBRARY_SOURCE
 inline const pf::StartupStep utilityStartup{pf::kStartUtility, captureStartScreen};
+#endif
+
+}  // namespace textmodes
+
+// The classic names, global as well unless the program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its includes (then they are textmodes::).
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
 #endif

@@ -368,7 +368,8 @@ void Write(TextFile& f, std::string_view text, Here where) {
     if (!checkOutput(f, where)) return;
     std::string converted;
     if (f.utf8) {
-        appendUtf8(converted, text);
+        if (f.flushEachWrite) converted = internal::terminalText(text);   // a terminal: in the user's locale
+        else appendUtf8(converted, text);
         text = converted;
     }
     while (!text.empty()) {

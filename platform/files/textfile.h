@@ -33,7 +33,7 @@ struct TEXTMODES_API TextFile {
 
     Mode mode = Mode::Closed;
     int fd = -1;
-    bool utf8 = false;       // translate code page 437 to UTF-8 when writing
+    bool utf8 = false;       // translate code page 437 to UTF-8 when writing (to a terminal: its locale's set)
     bool standard = false;   // bound to standard input or output
     bool flushEachWrite = false;  // a terminal sees every write at once
     std::string name;

@@ -12,9 +12,35 @@
 #include <string>
 #include <string_view>
 
+#include <textmodes/platform/runtime/callsite.h>
+
 struct termios;
 
 namespace pf::internal {
+
+// runtime.cpp: the library is single-threaded. Once pf::startUp has run, a
+// call from any other thread than the one that ran it is a misuse: the
+// program ends with the message "textmodes: <what> was called from a thread
+// other than the one that called pf::startUp ..." (pf::misuseError). The test
+// is two loads of flags, cheap enough for the heap's every request (bench/threads.cpp).
+extern bool startedUp;
+extern thread_local bool onStartThread;  // set on the thread that ran pf::startUp
+[[noreturn]] void wrongThread(const char* what);
+inline void requireStartThread(const char* what) {
+    if (startedUp && !onStartThread) [[unlikely]]
+        wrongThread(what);
+}
+// runtime.cpp: what needs the handlers pf::startUp installs (the terminal
+// given back on every way out) ends the program with "textmodes: <what> was
+// used before pf::startUp; call pf::startUp(argc, argv) first in main"
+// when it has not run.
+void requireStartUp(const char* what);
+
+// heap.cpp: the heap's requests as pf::heapAlloc and pf::heapFreeRaw make
+// them, after the thread test (and here without it, for the benchmark that
+// measures the test's cost).
+void* heapTake(std::uint32_t size);
+void heapGive(void* block, pf::CallSite where);
 
 void flushTextFiles();                 // textfile.cpp: every open output file
 void setArguments(int argc, char** argv);  // os.cpp: the program's arguments
@@ -70,6 +96,11 @@ void consoleNoteHandle1(bool atLineStart);
 // (handles 0 to 2 are then held open on /dev/null, so that no file of the
 // program's own takes them; a closed standard output still cannot be opened).
 bool standardOutputClosed();
+
+// console.cpp: code page 437 text as a terminal is sent it in the user's
+// locale (UTF-8, or the locale's own bytes with the terminal's line drawing),
+// for a text file that is written to a terminal.
+std::string terminalText(std::string_view cp437);
 
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();

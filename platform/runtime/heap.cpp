@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
 
 // The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
@@ -70,6 +71,16 @@ void heapSetSize(std::int64_t bytes) {
 }
 
 void* heapAlloc(std::uint32_t size) {
+    internal::requireStartThread("pf::heapAlloc");
+    return internal::heapTake(size);
+}
+
+void heapFreeRaw(void* block, pf::CallSite where) {
+    internal::requireStartThread("pf::heapFree");
+    internal::heapGive(block, where);
+}
+
+void* internal::heapTake(std::uint32_t size) {
     Heap& h = heap();
     if (size > kMaxBlock) return nullptr;
     if (h.failAfter == 0) return nullptr;
@@ -92,7 +103,7 @@ void* heapAlloc(std::uint32_t size) {
     return nullptr;
 }
 
-void heapFreeRaw(void* block, pf::CallSite where) {
+void internal::heapGive(void* block, pf::CallSite where) {
     if (block == nullptr) return;
     Heap& h = heap();
     auto u = h.used.find(block);

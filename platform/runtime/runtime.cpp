@@ -235,7 +235,23 @@ void onExit(void (*step)()) {
     exitSteps[exitStepCount++] = step;
 }
 
+bool internal::startedUp = false;
+thread_local bool internal::onStartThread = false;
+
+void internal::wrongThread(const char* what) {
+    misuseError(std::string(what) +
+                " was called from a thread other than the one that called pf::startUp; the library is "
+                "single-threaded: call it from that thread only");
+}
+
+void internal::requireStartUp(const char* what) {
+    if (!startedUp)
+        misuseError(std::string(what) + " was used before pf::startUp; call pf::startUp(argc, argv) first in main");
+}
+
 void startUp(int argc, char** argv, pf::CallSite where) {
+    internal::onStartThread = true;
+    internal::startedUp = true;
     holdStandardHandles();
     internal::setArguments(argc, argv);
     std::atexit(runExitSteps);

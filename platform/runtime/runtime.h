@@ -12,6 +12,16 @@ namespace pf {
 // services, then every start-up step that the linked modules registered, in
 // their order (the utility module before the LongString and complex modules).
 // A fatal error in a step names the line of this call.
+//
+// What needs it ends the program with a one-line message on standard error
+// and exit code 1 when it has not run (pf::misuseError): the complex module,
+// and on a terminal the screen kit and the console's raw mode (startUp
+// installs the handlers that give the terminal back on every way out).
+//
+// The library is single-threaded: every call comes from the thread that
+// called startUp. A heap request, a console read or the screen kit's
+// take-over from another thread ends the program the same way, naming the
+// call; the rest is not checked.
 TEXTMODES_API void startUp(int argc, char** argv, pf::CallSite where = pf::CallSite::current());
 
 // A module's start-up step: a static object of this type in the module's

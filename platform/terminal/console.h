@@ -7,7 +7,8 @@
 // page 437 codes. The first key or line read puts the terminal in raw mode for
 // the rest of the run; it is put back on every way out (normal end, halt, fatal
 // error, Ctrl-C, SIGTERM, SIGHUP), and given back while the program is
-// stopped (SIGTSTP). A line read on a terminal ends at CR or LF, a LF right
+// stopped (SIGTSTP). Raw mode needs pf::startUp first, and every read comes
+// from the thread that called it (runtime.h): both are checked. A line read on a terminal ends at CR or LF, a LF right
 // after a CR being part of the same line end; a redirected line ends at LF.
 // When the terminal's last line is left open at a way out, a line end is
 // written first, so the shell's prompt starts a line of its own.

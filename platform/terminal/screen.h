@@ -1,6 +1,13 @@
 // The screen kit: a text screen of cells (a code page 437 character and an
 // attribute), windows stacked on it, and the cursor. All coordinates count
-// from 1, column first where a routine takes both (x, y), as on the PC.
+// from 1. The order of a place's two numbers is each routine's classic one,
+// and the two orders both occur:
+// - column first (x, y): screenCell, gotoXY, gotoXYAbs, whereXYAbs,
+//   saveRect (x1, y1, x2, y2) and MakeWindow (left, top, right, bottom);
+// - row first (row, col): writeAt, writeAtWindow and yesOrNo, and the
+//   colour panel's ColorPanel(Row, Col, ...).
+// whereX is the column and whereY the row. The parameter names say which
+// order a routine takes; nothing converts one into the other.
 //
 // The screen is the size of the terminal (at most 255 by 255), or 80 by 25
 // where there is no terminal. Nothing is shown until a routine changes the
@@ -12,7 +19,9 @@
 // taken before that moment gives the terminal back, showing what it showed
 // before. The terminal is also given back on every way out of the program.
 // Without a terminal the same code runs on the cells alone (readable with
-// screenCell).
+// screenCell). On a terminal the kit needs pf::startUp first, and the
+// library is single-threaded (runtime.h): both are checked when the kit takes
+// the terminal over.
 //
 // Window records and screen saves come from the platform heap (heap.h), so a
 // capped heap makes them fail for real; the cells themselves are the screen's
@@ -109,8 +118,8 @@ TEXTMODES_API void gotoXY(int x, int y);       // within the current window (ign
 TEXTMODES_API int whereX();                    // the cursor's column within the current window
 TEXTMODES_API int whereY();
 
-// Writes text at a position without moving the cursor; cut at the screen's
-// (or the window's) right edge. Positions off the screen (window) are ignored.
+// Writes text at a position (row first, then column) without moving the
+// cursor; cut at the screen's (or the window's) right edge. Positions off the screen (window) are ignored.
 TEXTMODES_API void writeAt(std::string_view text, int row, int col, std::uint8_t attr);
 TEXTMODES_API void writeAtWindow(std::string_view text, int row, int col, std::uint8_t attr);
 

@@ -64,6 +64,8 @@ bool surfaceOwned() { return cells.owned; }
 void surfaceTakeOver() {
     Surface& s = surface();
     if (s.owned) return;
+    internal::requireStartThread("the screen kit");
+    if (conIsTerminal()) internal::requireStartUp("the screen kit");
     s.owned = true;
     std::fill(s.cells.begin(), s.cells.end(), kBlank);
     std::fill(s.dirty.begin(), s.dirty.end(), 0);

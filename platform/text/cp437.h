@@ -20,8 +20,8 @@ extern TEXTMODES_API const std::array<char32_t, 256> kCp437ToUnicode;
 // to their capitals (or the plain capital where the code page has none).
 constexpr std::array<std::uint8_t, 256> kUpcaseMap = [] {
     std::array<std::uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<std::uint8_t>(c - 32);
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t c = 'a'; c <= 'z'; ++c) t[c] = static_cast<std::uint8_t>(c - 32);
     constexpr std::uint8_t accented[][2] = {
         {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F}, {0x87, 0x80},
         {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92},
@@ -35,8 +35,8 @@ constexpr std::array<std::uint8_t, 256> kUpcaseMap = [] {
 // Not the inverse of the upper-case mapping (0x83 goes up to 'A' and comes back 'a').
 constexpr std::array<std::uint8_t, 256> kLocaseMap = [] {
     std::array<std::uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c + 32);
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c + 32);
     constexpr std::uint8_t accented[][2] = {{0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
                                             {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4}};
     for (auto& p : accented) t[p[0]] = p[1];

@@ -9,6 +9,15 @@
 #include <string_view>
 #include <type_traits>
 
+// The library's classic names (these types and the modules' records and
+// routines) live in namespace textmodes. They are global names too, as the
+// programs and ported code expect, unless a program defines
+// TEXTMODES_NO_GLOBAL_NAMES before its first include of the library: then it
+// sees them only as textmodes::ShortString, textmodes::RepAll and so on, and
+// its own Complex or DateRec cannot clash with the library's. The platform
+// (pf::) and the C++ layer (tmx::) are namespaces of their own either way.
+namespace textmodes {
+
 // A length-prefixed string of at most N characters (one length byte, then the
 // characters), the same shape as the reference platform's string[N].
 // Anything beyond N characters is cut off without report.
@@ -94,3 +103,17 @@ static_assert(sizeof(CharSet) == 32);
 
 // The 80-bit extended real of the x86-64.
 using Extended = long double;
+
+}  // namespace textmodes
+
+// The platform's routines take and give these types by their short names.
+namespace pf {
+using textmodes::CharSet;
+using textmodes::Extended;
+using textmodes::PString;
+using textmodes::ShortString;
+}  // namespace pf
+
+#ifndef TEXTMODES_NO_GLOBAL_NAMES
+using namespace textmodes;
+#endif

@@ -20,3 +20,12 @@ foreach(check ${LAYER_COMPILE_CHECKS})
               -P ${CMAKE_CURRENT_LIST_DIR}/layer/compile_fail.cmake)
   endforeach()
 endforeach()
+
+# The layer in a program built without exceptions and RTTI, under a strict
+# user's warnings.
+include(${CMAKE_CURRENT_LIST_DIR}/headers/strict_flags.cmake)
+add_executable(layer_no_exceptions ${CMAKE_CURRENT_LIST_DIR}/layer/no_exceptions.cpp)
+target_compile_options(layer_no_exceptions PRIVATE -fno-exceptions -fno-rtti ${TEXTMODES_STRICT_FLAGS})
+target_link_libraries(layer_no_exceptions PRIVATE textmodes)
+add_test(NAME layer.no_exceptions COMMAND layer_no_exceptions)
+set_tests_properties(layer.no_exceptions PROPERTIES PASS_REGULAR_EXPRESSION "^10 20 25 30 0 3\n$")

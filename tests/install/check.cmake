@@ -28,7 +28,8 @@ foreach(header ${installed})
   string(APPEND all "#include <textmodes/${header}>\n")
 endforeach()
 file(WRITE ${WORK_DIR}/all_headers.cpp "${all}")
-run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I${prefix}/include
+include(${TEXTMODES_SOURCE}/tests/extra/headers/strict_flags.cmake)
+run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only ${TEXTMODES_STRICT_FLAGS} -I${prefix}/include
          ${WORK_DIR}/all_headers.cpp)
 expect_installed_libraries(${prefix} "${SHARED}")
 

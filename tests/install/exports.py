@@ -21,11 +21,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIST = os.path.join(HERE, "exports.txt")
 # Namespaces of the library's own, never declared by a public header.
-INTERNAL = ("pf::internal::", "pf::console::", "lsi::", "lists::", "cx::", "crcpath::", "crci::")
+INTERNAL = ("pf::internal::", "pf::console::", "textmodes::lsi::", "textmodes::lists::", "textmodes::cx::",
+            "textmodes::crcpath::", "textmodes::crci::", "textmodes::dates_detail::")
 HOW = """A routine, variable or class a public header declares is marked TEXTMODES_API
 (platform/runtime/export.h) and named in tests/install/exports.txt, one name a
-line as `nm -C` writes it. Anything else of the library's goes into an internal
-namespace ({internal}) or gets internal linkage (an anonymous namespace).""".format(internal=", ".join(INTERNAL))
+line as `nm -C` writes it. A module's routines are declared and defined inside
+namespace textmodes (a source of a module opens it after its includes), so a
+name without textmodes:: in front is one defined outside it. Anything else of
+the library's goes into an internal namespace ({internal}) or gets internal
+linkage (an anonymous namespace).""".format(internal=", ".join(INTERNAL))
 
 
 def names(args, files):

@@ -1,3 +1,5 @@
+cmake_policy(VERSION 3.25)
+
 # Shared by the scripts that build outside projects. Nothing is skipped: a
 # missing tool or a failing step fails the test.
 
@@ -21,8 +23,11 @@ endfunction()
 
 # What the outside program (consumer/main.cpp) prints.
 set(consumer_output "TRUE FALSE $0000FFFF TRUE\n")
-# What the outside program with names of its own (consumer/own_names.cpp) prints.
+# The other outside programs (consumer/<name>.cpp), built with consumer/own on
+# their include path, and what each prints.
+set(outside_programs own_names no_global_names)
 set(own_names_output "own headers 7, CrcCalc TRUE, own names untouched TRUE\n")
+set(no_global_names_output "(4.0 + 6.0i) aXcaXc JDN 2451545 TRUE 4; own 4 31 3\n")
 # The warnings the outside builds treat as errors.
 set(consumer_flags "-Wall -Wextra -Werror")
 # Nested builds share the machine with the rest of the suite.
@@ -53,7 +58,9 @@ function(build_with_find_package prefix)
            -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${consumer_flags}")
   run_step("building the outside project" ${CMAKE_COMMAND} --build ${WORK_DIR}/build -j ${build_jobs})
   expect_output("the outside program" "${consumer_output}" ${WORK_DIR}/build/consumer)
-  expect_output("the outside program with names of its own" "${own_names_output}" ${WORK_DIR}/build/own_names)
+  foreach(name ${outside_programs})
+    expect_output("the outside program ${name}" "${${name}_output}" ${WORK_DIR}/build/${name})
+  endforeach()
   expect_output("the plugin" "╔═╗ TRUE $0000FFFF\n" ${WORK_DIR}/build/plugin_host ${WORK_DIR}/build/libplugin.so)
 endfunction()
 
@@ -69,8 +76,10 @@ function(build_with_pkg_config prefix)
   run_step("building with pkg-config's flags" ${CXX} -std=c++20 -Wall -Wextra -Werror
            ${SOURCE_DIR}/consumer/main.cpp ${pc_flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/pc_consumer)
   expect_output("the program built with pkg-config" "${consumer_output}" ${WORK_DIR}/pc_consumer)
-  run_step("building with pkg-config's flags and headers of the program's own" ${CXX} -std=c++20 -Wall -Wextra -Werror
-           -I${SOURCE_DIR}/consumer/own ${SOURCE_DIR}/consumer/own_names.cpp ${pc_flags} -Wl,-rpath,${prefix}/lib
-           -o ${WORK_DIR}/pc_own_names)
-  expect_output("the program with names of its own built with pkg-config" "${own_names_output}" ${WORK_DIR}/pc_own_names)
+  foreach(name ${outside_programs})
+    run_step("building ${name} with pkg-config's flags" ${CXX} -std=c++20 -Wall -Wextra -Werror
+             -I${SOURCE_DIR}/consumer/own ${SOURCE_DIR}/consumer/${name}.cpp ${pc_flags} -Wl,-rpath,${prefix}/lib
+             -o ${WORK_DIR}/pc_${name})
+    expect_output("${name} built with pkg-config" "${${name}_output}" ${WORK_DIR}/pc_${name})
+  endforeach()
 endfunction()

@@ -8,6 +8,8 @@
 
 #include <textmodes/modules/complex/complex.h>
 
+namespace textmodes {
+
 namespace cx {
 
 // One ring per routine that returns a ComplexPtr.
@@ -19,3 +21,5 @@ ComplexPtr put(Ring ring, Extended re, Extended im);
 inline ComplexPtr put(Ring ring, const Complex& z) { return put(ring, z.Re, z.Im); }
 
 }  // namespace cx
+
+}  // namespace textmodes

@@ -16,6 +16,8 @@
 #include <textmodes/modules/crc/crc.h>
 #include <textmodes/platform/files/bytefile.h>
 
+namespace textmodes {
+
 // The module's own names live in namespace crci (and the code paths in
 // crcpath), never among a program's global names.
 namespace crci {
@@ -100,3 +102,5 @@ void crcCloseSource(CrcSource& src, pf::CallSite where);
 void crcCheckIo(pf::CallSite where);
 
 }  // namespace crci
+
+}  // namespace textmodes

@@ -11,6 +11,8 @@
 #include <textmodes/modules/utility/utility.h>
 #include <textmodes/platform/text/types.h>
 
+namespace textmodes {
+
 namespace dates_detail {
 
 // The first character of Delim, or the character with code 0 when it is empty.
@@ -26,3 +28,5 @@ inline ShortString zeroFilled(const ShortString& s) {
 inline std::string_view cut(const ShortString& s, std::size_t width) { return s.view().substr(0, width); }
 
 }  // namespace dates_detail
+
+}  // namespace textmodes

@@ -17,6 +17,8 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/runtime/runtime.h>
 
+namespace textmodes {
+
 namespace lists {
 
 // A node block, then an item block holding a copy of ItemSize bytes of Item;
@@ -159,3 +161,5 @@ std::int32_t spaceUsed(const List& L, std::uint32_t perNode) {
 }
 
 }  // namespace lists
+
+}  // namespace textmodes

@@ -14,6 +14,8 @@
 #include <textmodes/modules/longstring/longstring.h>
 #include <textmodes/platform/text/memblock.h>
 
+namespace textmodes {
+
 namespace lsi {
 
 // The next ring temporary, of capacity L and length 0; null (the ring still
@@ -66,3 +68,5 @@ inline std::ptrdiff_t find(LongString P, LongString A, std::size_t from, bool ig
 inline std::uint16_t u16(std::size_t n) { return static_cast<std::uint16_t>(n); }
 
 }  // namespace lsi
+
+}  // namespace textmodes

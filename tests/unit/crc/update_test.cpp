@@ -10,9 +10,9 @@
 using crcpath::Path;
 using crctest::bitwiseCrc;
 
-namespace crcpath {
+namespace textmodes::crcpath {
 void PrintTo(Path p, std::ostream* os) { *os << name(p); }
-}  // namespace crcpath
+}  // namespace textmodes::crcpath
 
 namespace {
 

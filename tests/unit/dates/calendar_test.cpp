@@ -9,6 +9,8 @@
 #include <textmodes/modules/dates/dates.h>
 
 // Found by argument lookup from the assertions, so beside DateRec itself.
+namespace textmodes {
+
 bool operator==(const DateRec& a, const DateRec& b) {
     return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day;
 }
@@ -16,6 +18,8 @@ bool operator==(const DateRec& a, const DateRec& b) {
 std::ostream& operator<<(std::ostream& os, const DateRec& d) {
     return os << d.Year << "-" << int(d.Month) << "-" << int(d.Day);
 }
+
+}  // namespace textmodes
 
 namespace {
 
