@@ -3,8 +3,9 @@
 // reports; each step takes at least one byte and no more than it has; and a
 // step that starts with a byte of 0x80 or more reads that character as the C
 // library's UTF-8 converter does: a valid character of the code page is its
-// code; any other character, and any invalid sequence, reads as a character
-// the code page lacks does (never as a control key).
+// code; any other character, and any sequence that spells a code no
+// character has, reads as a character the code page lacks does (never as a
+// control key); a stray byte is dropped.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct Event {
 utf8ref::Converter converter;
 
 // How a character the code page lacks reads (the euro sign's key): the rule
-// for every such character and for every invalid sequence.
+// for every such character and for every sequence that spells a code none has.
 bool readsAsALackingCharacter(const pf::KeyDecode& d) {
     static const std::uint8_t euro[] = {0xE2, 0x82, 0xAC};
     static const pf::KeyDecode rule = pf::decodeKey(euro, false);
@@ -43,7 +44,13 @@ void checkUtf8Step(std::string_view at, const pf::KeyDecode& d, const std::strin
         FUZZ_CHECK(d.consumed == want.length, context);
         FUZZ_CHECK(code < 0 ? readsAsALackingCharacter(d) : d.status == Status::Key && d.code == code, context);
     } else if (want.kind == utf8ref::Reference::Invalid) {
-        FUZZ_CHECK(readsAsALackingCharacter(d), context);
+        switch (utf8ref::refused(at)) {
+            case utf8ref::Refused::Stray: FUZZ_CHECK(d.status == Status::Ignored, context); break;
+            case utf8ref::Refused::SpellsACode: FUZZ_CHECK(readsAsALackingCharacter(d), context); break;
+            case utf8ref::Refused::BrokenOff:
+                FUZZ_CHECK(d.status == Status::Ignored || readsAsALackingCharacter(d), context);
+                break;
+        }
     }
 }
 

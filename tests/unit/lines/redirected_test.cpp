@@ -95,8 +95,9 @@ TEST(RedirectedLines, ACarriageReturnBeforeSomethingElseThanALineFeedStaysInTheL
     for (const Case& c : cases) EXPECT_EQ(consoleLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
 }
 
-// Each invalid sequence leaves in a line what a character the code page
-// lacks leaves, and never a control character.
+// Each overlong form, surrogate and code past U+10FFFF leaves in a line what
+// one character the code page lacks leaves (its bytes after the first that
+// cannot belong are strays, dropped), and never a control character.
 TEST(RedirectedLines, InvalidUtf8ReadsAsACharacterTheCodePageLacksNeverAsAControlCharacter) {
     const std::string lacking = lackingCharacter();
     for (const char* bad : {"\xc0\x8a", "\xe0\x80\x8a", "\xc0\x83", "\xc0\x8d", "\xc0\x9b", "\xed\xa0\x80",
@@ -108,13 +109,7 @@ TEST(RedirectedLines, InvalidUtf8ReadsAsACharacterTheCodePageLacksNeverAsAContro
         ASSERT_GE(line.size(), 2u);
         EXPECT_EQ(line.front(), '<');
         EXPECT_EQ(line.back(), '>');
-        std::string middle = line.substr(1, line.size() - 2);
-        if (lacking.empty()) {
-            EXPECT_EQ(middle, "");
-        } else {
-            for (std::size_t at = 0; at < middle.size(); at += lacking.size())
-                EXPECT_EQ(middle.substr(at, lacking.size()), lacking) << middle;
-        }
+        EXPECT_EQ(line.substr(1, line.size() - 2), lacking) << "one character the code page lacks";
     }
     EXPECT_EQ(consoleLines("\xc3\xa9\xe2\x95\x90\n"), std::vector<std::string>{"\x82\xcd"});
 }

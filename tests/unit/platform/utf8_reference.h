@@ -48,4 +48,22 @@ private:
     iconv_t cd_;
 };
 
+// What bytes the converter refuses are, by the encoding's form alone: a
+// stray byte (a continuation byte with no lead before it); a whole sequence
+// (a lead byte and as many continuation bytes as it announces, up to the
+// old six-byte forms) that spells a code no character has, being overlong,
+// a surrogate or past U+10FFFF; or a sequence broken off by a byte of another
+// kind (or a lead byte that announces nothing, FE and FF).
+enum class Refused { Stray, SpellsACode, BrokenOff };
+
+inline Refused refused(std::string_view s) {
+    auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 >= 0x80 && b0 < 0xC0) return Refused::Stray;
+    std::size_t length = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF8 ? 4 : b0 < 0xFC ? 5 : b0 < 0xFE ? 6 : 0;
+    if (length == 0 || s.size() < length) return Refused::BrokenOff;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return Refused::BrokenOff;
+    return Refused::SpellsACode;
+}
+
 }  // namespace utf8ref
