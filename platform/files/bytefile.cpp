@@ -55,7 +55,7 @@ void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
     }
     f.fd = ::open(f.name.c_str(), flags | O_CLOEXEC, 0666);
     if (f.fd < 0) {
-        if (errno == ELOOP && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
+        if (internal::refusedAsLink(errno) && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
         else ioFailOpen(errno, f.name.c_str(), forWrite, where);
         return;
     }

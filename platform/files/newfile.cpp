@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#if defined(__linux__)
 #include <sys/random.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +75,13 @@ std::string folderPrefix(const std::string& name) {
 std::string randomSuffix() {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[6];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+#if defined(__linux__)
+    const bool got = ::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes);
+#else
+    ::arc4random_buf(bytes, sizeof bytes);  // the BSDs and macOS
+    const bool got = true;
+#endif
+    if (!got) {
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) * 2654435761u ^
@@ -95,7 +103,11 @@ bool linkAt(int fd, const std::string& path) {
     char proc[40];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
     if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+#if defined(AT_EMPTY_PATH)
     return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+#else
+    return false;
+#endif
 }
 
 // Gives the nameless file `fd` a private name beside `name`, registered for removal.
@@ -110,6 +122,20 @@ bool linkBeside(int fd, const std::string& name, std::string& tempName, MadeAt m
     }
     tempName.clear();
     return false;
+}
+
+// Renames `from` to `to` only where nothing stands at `to` (EEXIST then):
+// renameat2 on Linux, renamex_np on macOS, and elsewhere a second name made
+// with link, which fails the same way, then the first one removed.
+int renameNoReplace(const char* from, const char* to) {
+#if defined(__linux__)
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#elif defined(__APPLE__)
+    return ::renamex_np(from, to, RENAME_EXCL);
+#else
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+#endif
 }
 
 // Whether `path` itself is the file `made` (device and inode).
@@ -129,7 +155,12 @@ int createBeside(const std::string& name, std::string& tempName, MadeAt made) {
     tempName.clear();
     made.slot = -1;
     const std::string folder = folderPrefix(name);
+#if defined(O_TMPFILE)
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    int fd = -1;  // a system without nameless files
+    errno = EOPNOTSUPP;
+#endif
     if (fd >= 0) {
         identify(fd, made);
         return fd;
@@ -149,7 +180,7 @@ int openOrCreate(const char* path, bool followLink, MadeAt made) {
     made.device = made.inode = 0;  // the user's own file, opened as it stands
     fd = ::open(path, O_WRONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        if (errno == ELOOP && !followLink) errno = EACCES;  // a link at the name is refused, never followed
+        if (refusedAsLink(errno) && !followLink) errno = EACCES;  // a link at the name is refused, never followed
         return -1;
     }
     // A plain file that no one may write is read-only for every user, root included.
@@ -200,11 +231,11 @@ bool removeMade(const char* path, MadeAt made) {
         int taken = -1;
         for (int tries = 0; taken != 0 && tries < 100; ++tries) {
             aside = folderPrefix(name) + ".textmodes-" + randomSuffix();
-            taken = ::renameat2(AT_FDCWD, path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+            taken = renameNoReplace(path, aside.c_str());
             if (taken != 0 && errno != EEXIST) break;
         }
         if (taken == 0 && !isMade(aside.c_str(), made)) {
-            ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path, RENAME_NOREPLACE);
+            renameNoReplace(aside.c_str(), path);
         } else if (taken == 0 ? ::unlink(aside.c_str()) != 0
                               : errno != ENOENT && ::unlink(path) != 0 && errno != ENOENT) {
             return false;

@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@
 struct termios;
 
 namespace pf::internal {
+
+// Whether an open with O_NOFOLLOW failed because the name is a symbolic link:
+// ELOOP on Linux and macOS, EMLINK on FreeBSD.
+inline bool refusedAsLink(int error) {
+#if defined(__FreeBSD__) || defined(__DragonFly__)
+    return error == ELOOP || error == EMLINK;
+#else
+    return error == ELOOP;
+#endif
+}
 
 // runtime.cpp: the library is single-threaded. Once pf::startUp has run, a
 // call from any other thread than the one that ran it is a misuse: the

@@ -7,7 +7,9 @@ built archives with nm:
 - the platform's calls are exactly the list in docs/platform.md, so the page
   that tells a porter what the platform needs cannot go stale.
 
-  oscalls.py PLATFORM_ARCHIVE MODULES_ARCHIVE DOCS_PAGE
+  oscalls.py PLATFORM_ARCHIVE MODULES_ARCHIVE DOCS_PAGE [--update]
+
+--update writes the platform's list into the page as the archive has it.
 """
 import re
 import subprocess
@@ -38,7 +40,7 @@ def external_calls(archive):
             continue
         s = re.sub(r"^__isoc99_", "", s)
         s = {"__errno_location": "errno", "__libc_current_sigrtmin": "SIGRTMIN",
-             "__libc_current_sigrtmax": "SIGRTMAX"}.get(s, s)
+             "__libc_current_sigrtmax": "SIGRTMAX", "__ctype_get_mb_cur_max": "MB_CUR_MAX"}.get(s, s)
         s = re.sub(r"^(open|lseek|fstat|lstat|stat|ftruncate|fcntl|mkostemp|mkstemp|pread|pwrite|fstatat|openat)64$",
                    r"\1", s)
         names.add(s)
@@ -54,13 +56,20 @@ def main(argv):
                       + ", ".join(impure) + " (such calls belong in platform/)")
     calls = external_calls(platform)
     with open(page, encoding="utf-8") as f:
-        m = MARKER.search(f.read())
+        text = f.read()
+    if "--update" in argv:
+        listed = " · ".join(f"`{c}`" for c in sorted(calls, key=str.lower))
+        text = MARKER.sub(lambda _: f"<!-- os calls -->\n{listed}\n<!-- os calls end -->", text)
+        with open(page, "w", encoding="utf-8") as f:
+            f.write(text)
+    m = MARKER.search(text)
     if not m:
         faults.append(f"{page} has no <!-- os calls --> list")
     else:
         listed = set(re.findall(r"`([A-Za-z_][A-Za-z0-9_]*)`", m.group(1)))
         if listed != calls:
-            faults.append(f"{page}: the list of the platform's OS calls differs from what the library calls\n"
+            faults.append(f"{page}: the list of the platform's OS calls differs from what the library calls"
+                      " (oscalls.py ... --update writes it)\n"
                           f"  called but not listed: {', '.join(sorted(calls - listed)) or '-'}\n"
                           f"  listed but not called: {', '.join(sorted(listed - calls)) or '-'}")
     for f in faults:
