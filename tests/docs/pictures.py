@@ -40,6 +40,15 @@ PICTURES = {
             ("wait", "Again?"),
         ],
     },
+    # The to-do example with three items, the bar moved to the second.
+    "todo": {
+        "program": "todo",
+        "title": "todo: the to-do example with the bar on its second item",
+        "cols": 64, "rows": 10,
+        "files": {"todo.txt": "café au lait\nBuy bread\nPay the rent\n".encode("utf-8")},
+        "env": {"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00"},
+        "steps": [("wait", "Esc quit"), ("keys", "Down"), ("wait", "Buy bread")],
+    },
 }
 
 
