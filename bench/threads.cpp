@@ -1,4 +1,4 @@
-// The cost of the single-thread test (a comparison with the thread that ran
+// The cost of the single-thread test (whether this is the thread that ran
 // pf::startUp) on the heap's every request: pf::heapAlloc and pf::heapFreeRaw,
 // which make it, against the same requests without it, measured interleaved
 // in one run (101 short batches of each in turn, the best batch of each kept,
