@@ -11,8 +11,11 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 namespace textmodes {
+
+#if defined(__x86_64__)
 
 #define CRC_TARGET_128 __attribute__((target("pclmul,sse4.1")))
 #define CRC_TARGET_512 __attribute__((target("pclmul,sse4.1,avx512f,avx512bw,vpclmulqdq")))
