@@ -12,11 +12,21 @@
 //
 // Counters: GB/s of each; x_classic (how many times the classic loop's speed;
 // goal: CrcCalc 10 or more, the portable slice16 path 4 or more) and
-// x_read_time (CrcCalc's time over the plain reading time; goal 2 or less).
+// x_read_time (CrcCalc's time over the plain reading time; goal 1.2 or less).
+//
+// Small files (4 KiB, 64 KiB, 1 MiB), where opening and closing weigh most:
+// CrcCalc of the file against the plain loop that opens it, reads it in the
+// same 16384-byte blocks to the empty read at its end and closes it, each
+// called in batches, the two batches taking turns to go first, round after
+// round; the figures are the best batch of each. Counter x_read_loop is
+// CrcCalc's time over the loop's (goal 1.5 or less). CrcCalc must give the
+// file's CRC and the loop must have read the whole file, or the benchmark
+// stops with an error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -30,6 +40,7 @@
 namespace {
 
 constexpr std::size_t kFileSize = std::size_t{256} << 20;
+constexpr std::size_t kSmallSizes[] = {4096, 65536, 1 << 20};
 const std::string kPieces = "/tmp/textmodes-crc-bench-" + std::to_string(getpid()) + "-pieces.bin";
 const std::string kWhole = "/tmp/textmodes-crc-bench-" + std::to_string(getpid()) + "-whole.bin";
 
@@ -112,8 +123,8 @@ void FileCrc(benchmark::State& state, const std::string* path) {
     state.SetLabel(std::string("CrcCalc takes ") + crcpath::name(crcpath::fastest()));
 }
 
-std::vector<std::uint8_t> randomBytes() {
-    std::vector<std::uint8_t> bytes(kFileSize);
+std::vector<std::uint8_t> randomBytes(std::size_t size = kFileSize) {
+    std::vector<std::uint8_t> bytes(size);
     std::mt19937_64 gen(1);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(gen());
     return bytes;
@@ -135,11 +146,77 @@ void makeFiles() {
         readFile(*p, [](const std::uint8_t* b, std::size_t) { benchmark::DoNotOptimize(b[0]); });
 }
 
+std::string smallName(std::size_t size) {
+    return "/tmp/textmodes-crc-bench-" + std::to_string(getpid()) + "-" + std::to_string(size) + ".bin";
+}
+
+void makeSmallFiles() {
+    for (std::size_t size : kSmallSizes) {
+        const std::vector<std::uint8_t> bytes = randomBytes(size);
+        FILE* f = std::fopen(smallName(size).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// The plain loop: open, 16384-byte reads to the empty one at the end, close.
+// The bytes it read.
+std::size_t readLoop(const std::string& path) {
+    static std::uint8_t block[crci::kCrcBufferSize];
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t total = 0;
+    ssize_t n;
+    while ((n = read(fd, block, sizeof block)) > 0) total += static_cast<std::size_t>(n);
+    close(fd);
+    benchmark::DoNotOptimize(block[0]);
+    return total;
+}
+
+void SmallFileCrc(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::string path = smallName(size);
+    const ShortString name(path);
+    std::uint16_t expected = 0;
+    readFile(path, [&](const std::uint8_t* p, std::size_t n) { expected = crcpath::updateTable(expected, p, n); });
+    const int batch = static_cast<int>(std::max<std::size_t>(20, (std::size_t{64} << 20) / size / 8));
+    double bestCalc = 1e30, bestLoop = 1e30;
+    bool calcFirst = true;
+    for (auto _ : state) {
+        double calcTime = 0, loopTime = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool calcNow = (turn == 0) == calcFirst;
+            auto t0 = std::chrono::steady_clock::now();
+            bool same = true;
+            for (int i = 0; i < batch; ++i) {
+                if (calcNow) same &= CrcCalc(name) == expected;
+                else same &= readLoop(path) == size;
+            }
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / batch;
+            if (!same) {
+                state.SkipWithError(calcNow ? "CrcCalc gives another CRC" : "the loop read another size");
+                return;
+            }
+            (calcNow ? calcTime : loopTime) = s;
+        }
+        calcFirst = !calcFirst;
+        bestCalc = std::min(bestCalc, calcTime);
+        bestLoop = std::min(bestLoop, loopTime);
+        state.SetIterationTime(calcTime);
+    }
+    state.counters["CrcCalc us"] = bestCalc * 1e6;
+    state.counters["read_loop us"] = bestLoop * 1e6;
+    state.counters["x_read_loop"] = bestCalc / bestLoop;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    makeSmallFiles();
+    for (std::size_t size : kSmallSizes)
+        benchmark::RegisterBenchmark(("CrcCalc/small_file/" + std::to_string(size)).c_str(), SmallFileCrc)
+            ->Arg(static_cast<std::int64_t>(size))->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(15);
     makeFiles();
     benchmark::RegisterBenchmark("CrcCalc/written_in_1MiB_pieces", FileCrc, &kPieces)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
@@ -149,5 +226,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::remove(kPieces.c_str());
     std::remove(kWhole.c_str());
+    for (std::size_t size : kSmallSizes) std::remove(smallName(size).c_str());
     return 0;
 }

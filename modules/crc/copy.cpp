@@ -53,14 +53,13 @@ int writeBlock(pf::ByteFile& dest, std::uint16_t n) {
     return code == 0 && written < n ? 101 : code;
 }
 
-std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf::CleanupSlot* removal,
-                          pf::CallSite where) {
-    if (removal) *removal = -1;
+// The copy is made in `dest`; with `keepOpen` it stays open in it once named.
+std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf::ByteFile& dest, bool removeOnExit,
+                          bool keepOpen, pf::CallSite where) {
     CrcSource src;
     crcOpenSource(src, Source, where);  // before anything is done to the destination
     const bool copying = !Dest.empty();
-    pf::ByteFile dest;
-    if (copying && !createDestination(dest, src, Dest.view(), removal != nullptr))
+    if (copying && !createDestination(dest, src, Dest.view(), removeOnExit))
         abortCopy(src, nullptr, "Can't open file " + Dest.str() + "  Aborting...", where);
 
     std::uint16_t crc = 0x0000;
@@ -81,13 +80,13 @@ std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf
     }
     crcCloseSource(src, where);
     if (copying) {
-        // Stamped while open; the close keeps the stamp on the finished copy.
+        // Stamped while open; naming it keeps the stamp on the finished copy.
         pf::IoCheckOff off;
         pf::SetFTime(dest, stamp);
         crcCheckIo(where);
-        pf::Close(dest);
+        if (keepOpen) pf::Complete(dest);
+        else pf::Close(dest);
         crcCheckIo(where);
-        if (removal) *removal = dest.cleanupSlot;
     }
     return crc;
 }
@@ -95,11 +94,21 @@ std::uint16_t copyWithCrc(const ShortString& Source, const ShortString& Dest, pf
 }  // namespace
 
 std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CallSite where) {
-    return copyWithCrc(Source, Dest, nullptr, where);
+    pf::ByteFile dest;
+    return copyWithCrc(Source, Dest, dest, false, false, where);
 }
 
 std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit, pf::CallSite where) {
-    return copyWithCrc(Source, Dest, &RemoveOnExit, where);
+    RemoveOnExit = -1;
+    pf::ByteFile dest;
+    std::uint16_t crc = copyWithCrc(Source, Dest, dest, true, false, where);
+    RemoveOnExit = dest.cleanupSlot;
+    return crc;
+}
+
+std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy, pf::CallSite where) {
+    pf::Assign(Copy, "");
+    return copyWithCrc(Source, Dest, Copy, true, true, where);
 }
 
 }  // namespace textmodes

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+#include <textmodes/platform/files/bytefile.h>
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/text/types.h>
@@ -51,12 +52,20 @@ static_assert(CrcTable[1] == 0x1021 && CrcTable[4] == 0x4084 && CrcTable[255] ==
 // names `where`, the line of the call.
 TEXTMODES_API std::uint16_t CrcCalc(ShortString Name, pf::CallSite where = pf::CallSite::current());
 
+// The CRC of the whole contents of a file the caller has open for reading
+// (a copy kept open by CrcCopy below, for one): read from its start to its
+// end, which leaves it open there. A failure is the fatal I/O error.
+TEXTMODES_API std::uint16_t CrcCalc(pf::ByteFile& File, pf::CallSite where = pf::CallSite::current());
+
 // Copies Source to Dest (created or replaced), the copy carrying the source's
 // date and time, and returns the CRC of what was read from Source. With an
 // empty Dest nothing is written and the result is that of CrcCalc (copy.cpp).
 //
-// The copy is made as a private file beside Dest and takes the name only when
-// it is complete, replacing whatever stood there as a name: a link at Dest is
+// The copy is made as a private file beside Dest, nameless while it is written
+// where the file system allows it (so not even SIGKILL leaves part of it),
+// flushed to the disk, and takes the name only when it is complete (the
+// folder flushed too), replacing whatever stood there as a name: after a
+// crash the name holds the old file or the whole copy; a link at Dest is
 // replaced, never written through, and a failed copy leaves Dest as it was.
 // A Dest that reaches the source by any name (the same name, a hard or
 // symbolic link, another path) is one that cannot be created. The copy may be
@@ -70,6 +79,17 @@ TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::Ca
 // so no moment leaves it behind. RemoveOnExit receives the slot, -1 when
 // nothing was copied (an empty Dest).
 TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::CleanupSlot& RemoveOnExit,
+                      pf::CallSite where = pf::CallSite::current());
+
+// The same, with the finished copy kept open in Copy for reading and writing
+// (at its end), its removal on every way out registered in Copy.cleanupSlot,
+// for a caller that goes on working on the very file it made, by its
+// descriptor, whatever later comes to stand at its name (another run in the
+// same folder making a copy of its own there, for one). pf::Close(Copy) closes
+// it; pf::Erase(Copy) then removes it only while its name still leads to it,
+// and pf::cleanupForget(Copy.cleanupSlot) keeps it. With an empty Dest Copy
+// stays closed.
+TEXTMODES_API std::uint16_t CrcCopy(ShortString Source, ShortString Dest, pf::ByteFile& Copy,
                       pf::CallSite where = pf::CallSite::current());
 
 }  // namespace textmodes

@@ -32,6 +32,9 @@ struct FoldConstants {
 };
 constexpr FoldConstants foldBy(unsigned bits) { return {xPowMod(bits + 64), xPowMod(bits)}; }
 constexpr FoldConstants kBy128 = foldBy(128);
+constexpr FoldConstants kBy256 = foldBy(256);
+constexpr FoldConstants kBy384 = foldBy(384);
+constexpr FoldConstants kBy512 = foldBy(512);    // one 64-byte register
 constexpr FoldConstants kBy1024 = foldBy(1024);  // eight 16-byte lanes
 constexpr FoldConstants kBy2048 = foldBy(2048);  // four 64-byte registers
 
@@ -81,6 +84,10 @@ CRC_TARGET_512 inline __m512i fold512(__m512i a, __m512i k) {
     return _mm512_xor_si512(_mm512_clmulepi64_epi128(a, k, 0x11), _mm512_clmulepi64_epi128(a, k, 0x00));
 }
 
+CRC_TARGET_512 inline __m512i broadcast(FoldConstants k) {
+    return _mm512_set_epi64(k.hi, k.lo, k.hi, k.lo, k.hi, k.lo, k.hi, k.lo);
+}
+
 }  // namespace
 
 bool clmulAvailable() { return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"); }
@@ -109,27 +116,35 @@ CRC_TARGET_128 std::uint16_t updateClmul(std::uint16_t crc, const std::uint8_t* 
     return foldRest(a, p, n);
 }
 
-// Four 64-byte registers of four lanes each, 256 bytes a step.
+// Four 64-byte registers of four lanes each, 256 bytes a step, each register
+// named on its own so that all four stay in registers through the loop.
 CRC_TARGET_512 std::uint16_t updateClmul512(
     std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
     if (n < kMin512) return updateSlice16(crc, p, n);
-    constexpr int kRegs = 4;  // kBy2048 is 4 x 512 bits
-    __m512i x[kRegs];
-    for (int i = 0; i < kRegs; ++i) x[i] = load512(p + 64 * i);
-    x[0] = _mm512_xor_si512(x[0], _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0));
-    p += 64 * kRegs;
-    n -= 64 * kRegs;
-    const __m512i k16 = _mm512_set_epi64(kBy2048.hi, kBy2048.lo, kBy2048.hi, kBy2048.lo, kBy2048.hi, kBy2048.lo,
-                                         kBy2048.hi, kBy2048.lo);
-    for (; n >= 64 * kRegs; n -= 64 * kRegs, p += 64 * kRegs)
-        for (int i = 0; i < kRegs; ++i) x[i] = _mm512_xor_si512(fold512(x[i], k16), load512(p + 64 * i));
-    // Sixteen lanes in reading order: lane j of register i is 16-byte block 4i + j.
-    alignas(64) __m128i lanes[4 * kRegs];
-    for (int i = 0; i < kRegs; ++i) _mm512_store_si512(&lanes[4 * i], x[i]);
-    const __m128i k1 = constants(kBy128);
-    __m128i a = lanes[0];
-    for (int i = 1; i < 4 * kRegs; ++i) a = _mm_xor_si128(fold128(a, k1), lanes[i]);
-    return foldRest(a, p, n);
+    __m512i x0 = _mm512_xor_si512(load512(p), _mm512_set_epi64(0, 0, 0, 0, 0, 0,
+                                                               static_cast<long long>(std::uint64_t{crc} << 48), 0));
+    __m512i x1 = load512(p + 64), x2 = load512(p + 128), x3 = load512(p + 192);
+    p += 256;
+    n -= 256;
+    const __m512i k16 = broadcast(kBy2048);  // four registers on
+    for (; n >= 256; n -= 256, p += 256) {
+        x0 = _mm512_xor_si512(fold512(x0, k16), load512(p));
+        x1 = _mm512_xor_si512(fold512(x1, k16), load512(p + 64));
+        x2 = _mm512_xor_si512(fold512(x2, k16), load512(p + 128));
+        x3 = _mm512_xor_si512(fold512(x3, k16), load512(p + 192));
+    }
+    // The four registers into one (each one register on), then its four
+    // lanes into one, each moved on by the lanes after it.
+    const __m512i k4 = broadcast(kBy512);
+    __m512i a = _mm512_xor_si512(fold512(x0, k4), x1);
+    a = _mm512_xor_si512(fold512(a, k4), x2);
+    a = _mm512_xor_si512(fold512(a, k4), x3);
+    const __m512i kLanes = _mm512_set_epi64(0, 0, kBy128.hi, kBy128.lo, kBy256.hi, kBy256.lo, kBy384.hi, kBy384.lo);
+    alignas(64) __m128i lanes[4], moved[4];  // lanes 0, 1, 2 moved on by 3, 2, 1 lanes; lane 3 as it is
+    _mm512_store_si512(lanes, a);
+    _mm512_store_si512(moved, fold512(a, kLanes));
+    const __m128i sum = _mm_xor_si128(_mm_xor_si128(moved[0], moved[1]), _mm_xor_si128(moved[2], lanes[3]));
+    return foldRest(sum, p, n);
 }
 
 }  // namespace crcpath

@@ -21,6 +21,7 @@ void restoreAttributes() {
     if (!openSource) return;
     CrcSource& src = *openSource;
     openSource = nullptr;
+    if (!src.cleared) return;  // clearing changed nothing, so putting back has nothing to do
     pf::IoCheckOff off;
     pf::SetFAttr(src.file, src.savedAttr);
     pf::ioResult();
@@ -57,12 +58,23 @@ void crcOpenSource(CrcSource& src, const ShortString& name, pf::CallSite where) 
     crcCheckIo(where);  // a result the caller left pending is fatal here, before anything is touched
     pf::IoCheckOff off;
     pf::Assign(src.file, name.view());
-    src.savedAttr = pf::GetFAttr(src.file);
-    if (pf::ioResult() != 0) src.savedAttr = 0;
-    openSource = &src;
-    clearAttributes(src);
+    // Clearing the attributes only ever gives back write bits that this
+    // program itself removed (bytefile.h). Unless it did so here, clearing
+    // and putting back change nothing: the open alone, with its one fstat,
+    // tells the attributes.
+    src.cleared = pf::ClearingFAttrChangesMode(src.file);
+    if (src.cleared) {
+        src.savedAttr = pf::GetFAttr(src.file);
+        if (pf::ioResult() != 0) src.savedAttr = 0;
+        openSource = &src;
+        clearAttributes(src);
+    }
     pf::Reset(src.file);
     crcCheckIo(where);
+    if (!src.cleared) {
+        src.savedAttr = pf::OpenFAttr(src.file);
+        openSource = &src;
+    }
 }
 
 std::uint16_t crcReadBlock(CrcSource& src, pf::CallSite where) {

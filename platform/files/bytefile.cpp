@@ -30,7 +30,8 @@ bool checkOpen(ByteFile& f, Here where) {
     return true;
 }
 
-void applyStamp(ByteFile& f) {
+// False (errno set) when the file system refuses the stamp.
+bool applyStamp(ByteFile& f) {
     std::uint32_t s = f.stamp;
     std::tm t{};
     t.tm_year = static_cast<int>((s >> 25) & 0x7F) + 80;
@@ -43,7 +44,7 @@ void applyStamp(ByteFile& f) {
     timespec times[2];
     times[0].tv_sec = times[1].tv_sec = std::mktime(&t);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    futimens(f.fd, times);
+    return ::futimens(f.fd, times) == 0;
 }
 
 void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
@@ -54,12 +55,13 @@ void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
     }
     f.fd = ::open(f.name.c_str(), flags | O_CLOEXEC, 0666);
     if (f.fd < 0) {
-        if (errno == ELOOP && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
+        if (internal::refusedAsLink(errno) && (flags & O_NOFOLLOW)) ioFail(5, where);  // a link in the way
         else ioFailOpen(errno, f.name.c_str(), forWrite, where);
         return;
     }
     struct stat st;
-    if (fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    f.openMode = fstat(f.fd, &st) == 0 ? static_cast<unsigned>(st.st_mode) : 0;
+    if (S_ISDIR(f.openMode)) {
         ::close(f.fd);
         f.fd = -1;
         ioFail(5, where);
@@ -67,6 +69,52 @@ void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
     }
     f.writable = forWrite;
     f.stampPending = false;
+}
+
+internal::MadeAt madeAt(ByteFile& f) { return {f.cleanupSlot, f.madeDevice, f.madeInode}; }
+
+std::uint8_t attributesOf(mode_t mode, const std::string& name) {
+    std::uint8_t attr = 0;
+    if ((mode & 0222) == 0) attr |= faReadOnly;
+    auto slash = name.find_last_of('/');
+    std::string_view base = slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
+    if (!base.empty() && base[0] == '.' && base != "." && base != "..") attr |= faHidden;
+    if (S_ISDIR(mode)) attr |= faDirectory;
+    else if (S_ISREG(mode)) attr |= faArchive;
+    return attr;
+}
+
+// A private file that is not to take its name: closed, and a named one removed.
+void dropPrivate(ByteFile& f) {
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    f.replacing = false;
+    if (!f.tempName.empty()) internal::removeMade(f.tempName.c_str(), madeAt(f));
+    f.tempName.clear();
+}
+
+// Close's steps for a file made by RewriteReplacing, the descriptor kept open:
+// the stamp, the final permission bits, the data flushed, the name, the folder
+// flushed. A failure is reported and the private file dropped, so the name
+// keeps what it held.
+bool giveFinishedName(ByteFile& f, Here where) {
+    bool ok = !f.stampPending || applyStamp(f);
+    if (ok) ok = ::fchmod(f.fd, static_cast<mode_t>(f.finalMode)) == 0;
+    if (ok && internal::copiesFlushed()) ok = ::fsync(f.fd) == 0;
+    if (ok) ok = internal::giveName(f.fd, f.tempName, f.name, madeAt(f), f.removeOnExit);
+    if (!ok) {
+        int err = errno;
+        dropPrivate(f);
+        ioFailErrno(err, true, where);
+        return false;
+    }
+    f.replacing = false;
+    f.stampPending = false;  // on for good: what the owner writes after Complete is a change of its own
+    if (internal::copiesFlushed() && !internal::flushFolderOf(f.name)) {
+        ioFailErrno(errno, true, where);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,7 +130,10 @@ void Assign(ByteFile& f, std::string_view name) {
     f.fd = -1;
     f.name.assign(name);
     f.tempName.clear();
+    f.replacing = false;
+    f.openMode = 0;
     f.cleanupSlot = -1;
+    f.madeDevice = f.madeInode = 0;
     f.removeOnExit = false;
 }
 
@@ -100,7 +151,8 @@ void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
     }
     struct stat st;
     if (::lstat(f.name.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && ::access(f.name.c_str(), W_OK) != 0)) {
+        // Read-only is the file's own permission bits, the same answer for every user.
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
             ioFail(5, where);
             return;
         }
@@ -109,15 +161,15 @@ void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
             return;
         }
     }
-    f.fd = internal::createBeside(f.name, f.tempName, f.cleanupSlot);
+    f.fd = internal::createBeside(f.name, f.tempName, madeAt(f));
     if (f.fd < 0) {
-        f.tempName.clear();
         ioFailOpen(errno, f.name.c_str(), true, where);
         return;
     }
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(f.fd, static_cast<mode_t>(mode) & 0777 & ~mask);
+    f.finalMode = static_cast<unsigned>(static_cast<mode_t>(mode) & 0777 & ~mask);
+    f.replacing = true;
     f.writable = true;
     f.stampPending = false;
 }
@@ -126,28 +178,38 @@ void Discard(ByteFile& f, Here where) {
     if (!checkOpen(f, where)) return;
     int fd = f.fd;
     f.fd = -1;
+    f.replacing = false;
     std::string temp = std::move(f.tempName);
     f.tempName.clear();
     if (::close(fd) != 0) {
         ioFailErrno(errno, true, where);
         return;
     }
-    if (!temp.empty() && !internal::removeMade(temp.c_str(), f.cleanupSlot)) ioFailErrno(errno, true, where);
+    if (!temp.empty() && !internal::removeMade(temp.c_str(), madeAt(f))) ioFailErrno(errno, true, where);
 }
 
 void Close(ByteFile& f, Here where) {
     if (!checkOpen(f, where)) return;
-    if (f.stampPending) applyStamp(f);
-    int fd = f.fd;
-    f.fd = -1;
-    std::string temp = std::move(f.tempName);
-    f.tempName.clear();
-    if (::close(fd) != 0) {
-        ioFailErrno(errno, f.writable, where);
+    if (f.replacing && !giveFinishedName(f, where)) {
+        if (f.fd >= 0) ::close(f.fd);  // named already: only the folder's flush failed
+        f.fd = -1;
         return;
     }
-    if (!temp.empty() && !internal::giveName(temp, f.name, f.cleanupSlot, f.removeOnExit))
-        ioFailErrno(errno, true, where);
+    if (f.stampPending && !applyStamp(f)) {
+        int err = errno;
+        ::close(f.fd);
+        f.fd = -1;
+        ioFailErrno(err, f.writable, where);
+        return;
+    }
+    int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0) ioFailErrno(errno, f.writable, where);
+}
+
+void Complete(ByteFile& f, Here where) {
+    if (!checkOpen(f, where)) return;
+    if (f.replacing) giveFinishedName(f, where);
 }
 
 void Erase(ByteFile& f, Here where) {
@@ -156,8 +218,8 @@ void Erase(ByteFile& f, Here where) {
         ioFail(5, where);
         return;
     }
-    bool removed = f.cleanupSlot >= 0 ? internal::removeMade(f.name.c_str(), f.cleanupSlot)
-                                      : ::unlink(f.name.c_str()) == 0;
+    bool removed = f.cleanupSlot >= 0 || f.madeInode != 0 ? internal::removeMade(f.name.c_str(), madeAt(f))
+                                                         : ::unlink(f.name.c_str()) == 0;
     if (!removed) ioFailErrno(errno, true, where);
 }
 
@@ -227,15 +289,14 @@ std::uint8_t GetFAttr(const ByteFile& f, Here where) {
         ioFailErrno(errno, false, where);
         return 0;
     }
-    std::uint8_t attr = 0;
-    if ((st.st_mode & 0222) == 0) attr |= faReadOnly;
-    auto slash = f.name.find_last_of('/');
-    std::string_view base = slash == std::string::npos ? std::string_view(f.name) : std::string_view(f.name).substr(slash + 1);
-    if (!base.empty() && base[0] == '.' && base != "." && base != "..") attr |= faHidden;
-    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-    else if (S_ISREG(st.st_mode)) attr |= faArchive;
-    return attr;
+    return attributesOf(st.st_mode, f.name);
 }
+
+std::uint8_t OpenFAttr(const ByteFile& f) {
+    return f.fd >= 0 && f.openMode != 0 ? attributesOf(static_cast<mode_t>(f.openMode), f.name) : 0;
+}
+
+bool ClearingFAttrChangesMode(const ByteFile& f) { return removedWriteBits().count(f.name) != 0; }
 
 void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where) {
     if (ioPending()) return;
@@ -278,7 +339,7 @@ void SetFTime(ByteFile& f, std::uint32_t stamp, Here where) {
     if (!checkOpen(f, where)) return;
     f.stamp = stamp;
     f.stampPending = true;
-    applyStamp(f);
+    if (!applyStamp(f)) ioFailErrno(errno, true, where);
 }
 
 bool fileModeBits(const ByteFile& f, unsigned& mode) {

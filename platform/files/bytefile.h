@@ -39,8 +39,13 @@ struct TEXTMODES_API ByteFile {
     std::string name;
     bool stampPending = false;  // a time stamp to put on at Close
     std::uint32_t stamp = 0;
-    std::string tempName;   // RewriteReplacing: the private file that takes the name at Close
+    unsigned openMode = 0;  // st_mode when opened by name (its kind and permission bits), 0 when unknown
+    bool replacing = false;  // RewriteReplacing: a private file that takes the name at Close
+    unsigned finalMode = 0600;  // RewriteReplacing: its permission bits once complete
+    std::string tempName;   // RewriteReplacing: the private file's own name, empty while it is nameless
     int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    std::uint64_t madeDevice = 0;  // the file the program made (device and inode, 0 when none): its
+    std::uint64_t madeInode = 0;   // name is removed only while it still leads to that file
     bool removeOnExit = false;  // RewriteReplacing: the finished file too is removed on every way out
 };
 
@@ -53,21 +58,33 @@ TEXTMODES_API void Rewrite(ByteFile& f, Here where = Here::current());  // creat
 // is refused (error 5), never written through.
 TEXTMODES_API void ResetReadWrite(ByteFile& f, Here where = Here::current());
 // Makes the file that is to replace the assigned name, for writing: a private
-// new file in the same folder, made without following any link, with the
-// permission bits `mode` (within the umask); it is removed on every way out
-// until Close gives it the name, replacing whatever stood there as a name (a
-// link is replaced, never followed). With removeOnExit set before Close, the
-// finished file keeps a removal slot (cleanupSlot) that its owner releases.
-// A folder at the name, or a plain file there without write permission, is
-// error 5. A name that is a device (a printer, a terminal) is opened as it
-// stands, for writing.
+// new file in the same folder, made without following any link. It is
+// nameless while it is written where the file system allows it (so no way
+// out, SIGKILL and a power cut included, leaves anything behind), else a
+// named file removed on every way out. Its permission bits stay 0600 until
+// Close, which flushes its data to the disk, gives it the permission bits
+// `mode` (within the umask), gives it the name, replacing whatever stood there
+// as a name (a link is replaced, never followed), and flushes the folder: after
+// a crash the name holds either what it held before or the whole new file.
+// With removeOnExit set before Close, the finished file keeps a removal slot
+// (cleanupSlot) that its owner releases. A folder at the name, or a plain file
+// there with no write bit for anyone (read-only, for every user, root
+// included), is error 5. A name that is a device (a printer, a terminal) is
+// opened as it stands, for writing.
 TEXTMODES_API void RewriteReplacing(ByteFile& f, unsigned mode, Here where = Here::current());
 // Closes a file made by RewriteReplacing without giving it its name, and
 // removes it (a device opened as it stands is only closed).
 TEXTMODES_API void Discard(ByteFile& f, Here where = Here::current());
 TEXTMODES_API void Close(ByteFile& f, Here where = Here::current());
-// The file must be closed. A file the program made is also released from its
-// removal on the ways out.
+// Gives a file made by RewriteReplacing its name as Close does, and keeps it
+// open for reading and writing where it was: its owner goes on working on
+// the very file it made, whatever later comes to stand at its name. Any other
+// open file is left as it is.
+TEXTMODES_API void Complete(ByteFile& f, Here where = Here::current());
+// The file must be closed. A file the program made is removed only while its
+// name still leads to it (nothing is removed, and that is no error, when
+// another program has put a file of its own there or taken it away), and it is
+// released from its removal on the ways out.
 TEXTMODES_API void Erase(ByteFile& f, Here where = Here::current());
 
 // Reads up to `count` bytes. With `got`, a short read at the end of the file is
@@ -84,6 +101,12 @@ TEXTMODES_API std::uint32_t FilePos(ByteFile& f, Here where = Here::current());
 
 // Attributes of an assigned (normally closed) file, by its name.
 TEXTMODES_API std::uint8_t GetFAttr(const ByteFile& f, Here where = Here::current());
+// The attributes a file opened by name had when it was opened, with no
+// system call; 0 when it is not open.
+TEXTMODES_API std::uint8_t OpenFAttr(const ByteFile& f);
+// Whether SetFAttr(f, 0) can change the file's permission bits: only when
+// this program removed write bits from it by setting read-only.
+TEXTMODES_API bool ClearingFAttrChangesMode(const ByteFile& f);
 TEXTMODES_API void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where = Here::current());
 // The permission bits (mode & 07777) of an assigned file, by its name, for
 // code that must put them back from a signal handler (cleanup.h); false when
@@ -94,7 +117,8 @@ TEXTMODES_API bool fileModeBits(const ByteFile& f, unsigned& mode);
 // date in the high word ((year-1980)<<9 | month<<5 | day), time in the low
 // word (hour<<11 | minute<<5 | second/2), local time.
 TEXTMODES_API std::uint32_t GetFTime(ByteFile& f, Here where = Here::current());
-// Stamps an open file; the stamp is put on again at Close, after the last write.
+// Stamps an open file; the stamp is put on again at Close, after the last
+// write. A stamp the file system refuses is an I/O error, here or at Close.
 TEXTMODES_API void SetFTime(ByteFile& f, std::uint32_t stamp, Here where = Here::current());
 
 // Whether a plain file of this name exists: a directory, a device, a pipe or

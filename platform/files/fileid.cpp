@@ -1,6 +1,7 @@
 #include <textmodes/platform/files/fileid.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -31,6 +32,12 @@ unsigned modeForCopy(const ByteFile& source) {
     struct stat st;
     if (source.fd < 0 || fstat(source.fd, &st) != 0) return 0600;
     return 0600 | (static_cast<unsigned>(st.st_mode) & 0066);
+}
+
+std::string nameOfOpen(const ByteFile& open) {
+    if (open.fd < 0) return open.name;
+    std::string path = "/proc/self/fd/" + std::to_string(open.fd);
+    return ::access(path.c_str(), F_OK) == 0 ? path : open.name;
 }
 
 bool isPlainFile(const ByteFile& open) {

@@ -3,6 +3,7 @@
 // device, a pipe or a socket); and whether a name is in use.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <textmodes/platform/files/bytefile.h>
@@ -31,6 +32,12 @@ TEXTMODES_API unsigned modeForCopy(const ByteFile& source);
 // The names these had in 1.0.0.
 [[deprecated("use pf::nameTakenByFile")]] inline bool nameInUse(std::string_view name) { return nameTakenByFile(name); }
 [[deprecated("use pf::modeForCopy")]] inline unsigned copyMode(const ByteFile& source) { return modeForCopy(source); }
+
+// A name that reaches the very file `open` has open, whatever stands at its
+// own name by now (another program may have put a file of its own there):
+// the descriptor's entry under /proc/self/fd, or, without /proc, the file's
+// own name.
+TEXTMODES_API std::string nameOfOpen(const ByteFile& open);
 
 // True when `open` is open on a plain file.
 TEXTMODES_API bool isPlainFile(const ByteFile& open);

@@ -33,6 +33,8 @@ void unlink(TextFile& f) {
     f.prev = f.next = nullptr;
 }
 
+internal::MadeAt madeAt(TextFile& f) { return {f.cleanupSlot, f.madeDevice, f.madeInode}; }
+
 // The printer's old contents go when the first text goes out to it.
 void replaceNow(TextFile& f) {
     f.replacePending = false;
@@ -183,7 +185,9 @@ void Assign(TextFile& f, std::string_view name) {
     f.standard = name.empty();
     f.utf8 = false;
     f.printer = false;
+    f.printerGiven = false;
     f.cleanupSlot = -1;
+    f.madeDevice = f.madeInode = 0;
 }
 
 void AssignStdOut(TextFile& f) { Assign(f, ""); }
@@ -201,6 +205,7 @@ void openReportOutput(TextFile& f) {
 void AssignPrinter(TextFile& f) {
     Assign(f, printerPath());
     f.printer = true;
+    f.printerGiven = printerPathGiven();
 }
 
 void Reset(TextFile& f, Here where) {
@@ -245,7 +250,7 @@ void Rewrite(TextFile& f, Here where) {
     } else if (f.printer) {
         // Made when missing (and then removed on the ways out until printing
         // begins); an existing file is emptied only when the first text goes out.
-        f.fd = internal::openOrCreate(f.name.c_str(), f.cleanupSlot);
+        f.fd = internal::openOrCreate(f.name.c_str(), f.printerGiven, madeAt(f));
         if (f.fd < 0) {
             ioFailOpen(errno, f.name.c_str(), true, where);
             return;
@@ -271,7 +276,7 @@ void RewriteNew(TextFile& f, Here where) {
         Rewrite(f, where);
         return;
     }
-    f.fd = internal::createNew(f.name.c_str(), O_WRONLY, f.cleanupSlot);
+    f.fd = internal::createNew(f.name.c_str(), O_WRONLY, madeAt(f));
     if (f.fd < 0) {
         ioFailOpen(errno, f.name.c_str(), true, where);
         return;
@@ -315,8 +320,8 @@ void Erase(TextFile& f, Here where) {
         ioFail(5, where);  // an open file cannot be erased
         return;
     }
-    bool removed = f.cleanupSlot >= 0 ? internal::removeMade(f.name.c_str(), f.cleanupSlot)
-                                      : ::unlink(f.name.c_str()) == 0;
+    bool removed = f.cleanupSlot >= 0 || f.madeInode != 0 ? internal::removeMade(f.name.c_str(), madeAt(f))
+                                                         : ::unlink(f.name.c_str()) == 0;
     if (!removed) ioFailErrno(errno, true, where);
 }
 
@@ -363,7 +368,8 @@ void Write(TextFile& f, std::string_view text, Here where) {
     if (!checkOutput(f, where)) return;
     std::string converted;
     if (f.utf8) {
-        appendUtf8(converted, text);
+        if (f.flushEachWrite) converted = internal::terminalText(text);   // a terminal: in the user's locale
+        else appendUtf8(converted, text);
         text = converted;
     }
     while (!text.empty()) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <textmodes/platform/runtime/callsite.h>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ struct TEXTMODES_API TextFile {
 
     Mode mode = Mode::Closed;
     int fd = -1;
-    bool utf8 = false;       // translate code page 437 to UTF-8 when writing
+    bool utf8 = false;       // translate code page 437 to UTF-8 when writing (to a terminal: its locale's set)
     bool standard = false;   // bound to standard input or output
     bool flushEachWrite = false;  // a terminal sees every write at once
     std::string name;
@@ -44,7 +45,10 @@ struct TEXTMODES_API TextFile {
     bool eofSeen = false;
     int deferredError = 0;  // a write error met while flushing for someone else, reported at the next use
     int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    std::uint64_t madeDevice = 0;  // the file the program made (device and inode, 0 when none): its
+    std::uint64_t madeInode = 0;   // name is removed only while it still leads to that file
     bool printer = false;   // bound to the printer device
+    bool printerGiven = false;  // the printer's path is the user's own setting, used as it stands
     bool replacePending = false;  // the printer's old contents go when the first text goes out
 
     TextFile* prev = nullptr;  // every TextFile, for the flush at exit
@@ -63,7 +67,10 @@ TEXTMODES_API void openReportOutput(TextFile& f);
 // The printer device "LPT1" (see os.h). Rewrite opens it (and reports its
 // errors) at once, but an existing file there keeps its contents until the
 // first text goes out to it; a file that Rewrite made is removed on every way
-// out until then.
+// out until then. A path the user gave in LPT1 is used as it stands (a device,
+// or a link the user chose); at the default name, a link is refused (error
+// 5), never followed. A plain file with no write bit for anyone is read-only
+// for every user, root included (error 5).
 TEXTMODES_API void AssignPrinter(TextFile& f);
 
 // Opens for reading; a folder is error 5, at the open.
@@ -73,6 +80,9 @@ TEXTMODES_API void Rewrite(TextFile& f, Here where = Here::current());
 // exist yet in any form: whatever stands at the name (a file, a folder, a
 // link, even a dangling one) is error 5 and is left alone. The file is
 // removed on every way out until Erase removes it or KeepFile keeps it.
+// Erase removes it only while its name still leads to it: nothing is removed
+// (and that is no error) when another program has put a file of its own
+// there, or taken it away.
 TEXTMODES_API void RewriteNew(TextFile& f, Here where = Here::current());
 // A file made by RewriteNew stays after the program ends.
 TEXTMODES_API void KeepFile(TextFile& f);

@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,16 @@
 struct termios;
 
 namespace pf::internal {
+
+// Whether an open with O_NOFOLLOW failed because the name is a symbolic link:
+// ELOOP on Linux and macOS, EMLINK on FreeBSD.
+inline bool refusedAsLink(int error) {
+#if defined(__FreeBSD__) || defined(__DragonFly__)
+    return error == ELOOP || error == EMLINK;
+#else
+    return error == ELOOP;
+#endif
+}
 
 // runtime.cpp: the library is single-threaded. Once pf::startUp has run, a
 // call from any other thread than the one that ran it is a misuse: the
@@ -97,6 +108,11 @@ void consoleNoteHandle1(bool atLineStart);
 // program's own takes them; a closed standard output still cannot be opened).
 bool standardOutputClosed();
 
+// console.cpp: code page 437 text as a terminal is sent it in the user's
+// locale (UTF-8, or the locale's own bytes with the terminal's line drawing),
+// for a text file that is written to a terminal.
+std::string terminalText(std::string_view cp437);
+
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
 
@@ -105,31 +121,59 @@ int consoleOutput();
 // newfile.cpp: files the program makes, never through a link at their name.
 // Each registers the new file's removal on every way out (platform/cleanup.h)
 // in `slot`, with signals held so that no way out misses it, and returns a
-// descriptor, or -1 with errno set.
+// descriptor, or -1 with errno set. The removal, on a way out or by
+// removeMade, takes the name only while it still leads to the file made.
 namespace pf::internal {
+
+// What the program made at a name: the removal registered for it (-1: none)
+// and which file it is (device and inode; both 0 when it made none), as the
+// fields of a ByteFile or TextFile.
+struct MadeAt {
+    int& slot;
+    std::uint64_t& device;
+    std::uint64_t& inode;
+};
 
 // A new file of permission bits 0600 that must not exist yet in any form (a
 // dangling link counts as existing), opened with `access` (O_WRONLY or O_RDWR).
-int createNew(const char* path, int access, int& slot);
+int createNew(const char* path, int access, MadeAt made);
 
-// A new private file (0600) in the folder of `name`, its own name stored in
-// `tempName`, for a file that is to take `name` when it is finished.
-int createBeside(const std::string& name, std::string& tempName, int& slot);
+// A new private file (0600) in the folder of `name`, open for reading and
+// writing, for a file that is to take `name` when it is finished. Nameless
+// (O_TMPFILE), so nothing is left of it on any way out, SIGKILL included, and
+// no removal is registered; where the file system makes no nameless files, a
+// named one whose name is stored in `tempName` and registered for removal.
+int createBeside(const std::string& name, std::string& tempName, MadeAt made);
 
 // An existing file opened for writing as it stands (slot -1), or, when
-// nothing is there, a new one made with the usual permission bits.
-int openOrCreate(const char* path, int& slot);
+// nothing is there, a new one made with the usual permission bits. Unless
+// `followLink`, a symbolic link at the name is refused (EACCES); a plain file
+// with no write bit for anyone is refused (EACCES) for every user, root too.
+int openOrCreate(const char* path, bool followLink, MadeAt made);
 
-// Gives the finished file `tempName` the name `name`, replacing whatever
-// stood there as a name (a link is replaced, never followed). The removal
-// registered in `slot` moves with it to the new name when `keepRemoval`, and
-// is released otherwise; signals wait for the moment it takes, so no way out
-// leaves either name behind. False (errno set) when the rename failed.
-bool giveName(const std::string& tempName, const std::string& name, int& slot, bool keepRemoval);
+// Gives the finished file `fd` made by createBeside the name `name`,
+// replacing whatever stood there as a name (a link is replaced, never
+// followed): a nameless file is linked at `name` itself where nothing stands
+// there, else first under a private name beside it (registered for removal)
+// and that name renamed over `name`. The removal
+// moves with it to `name` when `keepRemoval`, and is released otherwise;
+// signals wait for the moment it takes, so no way out leaves either name
+// behind. False (errno set) when it failed; a private name made by then stays
+// in `tempName`, registered for removal.
+bool giveName(int fd, std::string& tempName, const std::string& name, MadeAt made, bool keepRemoval);
 
-// Removes a file the program made and releases its removal slot (-1: none),
-// with signals held so no handler sees one without the other. False (errno
-// set) when the removal failed.
-bool removeMade(const char* path, int& slot);
+// Removes a file the program made at `path` and releases its removal slot,
+// with signals held so no handler sees one without the other. When the name
+// no longer leads to that file (another program put its own there, or took
+// it away), nothing is removed. False (errno set) when the removal failed.
+bool removeMade(const char* path, MadeAt made);
+
+// Flushes the folder of `name` to the disk, so that a name just given lasts.
+bool flushFolderOf(const std::string& name);
+
+// Whether a finished copy and its folder are flushed to the disk when it
+// takes its name (on; the benchmark of what the flushes cost turns it off).
+void setCopiesFlushed(bool on);
+bool copiesFlushed();
 
 }  // namespace pf::internal

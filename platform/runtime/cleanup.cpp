@@ -21,6 +21,9 @@ struct Action {
     unsigned long made = 0;  // the registration's number: the ways out run the newest first
     int fd = -1;
     unsigned mode = 0;
+    bool identified = false;  // Remove: only while the path leads to the file below
+    dev_t device = 0;
+    ino_t inode = 0;
     int giveBackLength = 0;
     int resumeLength = 0;
     char path[kCleanupPathMax] = {};
@@ -80,7 +83,12 @@ int copyBytes(char (&to)[kCleanupBytesMax], std::string_view bytes) {
 // Async-signal-safe: only system calls on the record's own bytes.
 void carryOut(Action& a) {
     switch (a.kind) {
-    case Kind::Remove: ::unlink(a.path); break;
+    case Kind::Remove: {
+        struct stat st;
+        if (!a.identified || (::lstat(a.path, &st) == 0 && st.st_dev == a.device && st.st_ino == a.inode))
+            ::unlink(a.path);
+        break;
+    }
     case Kind::Mode: ::chmod(a.path, static_cast<mode_t>(a.mode)); break;
     case Kind::Bytes: writeAll(a.fd, a.giveBack, a.giveBackLength); break;
     case Kind::Modes: ::tcsetattr(a.fd, TCSANOW, &a.saved); break;
@@ -112,6 +120,19 @@ CleanupSlot cleanupRemoveFile(std::string_view path) {
     if (!copyPath(table[slot].path, path)) {
         table[slot].kind = Kind::Free;
         return -1;
+    }
+    return slot;
+}
+
+CleanupSlot cleanupRemoveMadeFile(std::string_view path, int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return cleanupRemoveFile(path);
+    SignalsHeld held;
+    CleanupSlot slot = cleanupRemoveFile(path);
+    if (slot >= 0) {
+        table[slot].identified = true;
+        table[slot].device = st.st_dev;
+        table[slot].inode = st.st_ino;
     }
     return slot;
 }
@@ -153,6 +174,9 @@ CleanupSlot cleanupTerminalModes(int fd, const termios& saved, const termios& ac
 }
 
 void cleanupForget(CleanupSlot slot) {
+    // No slot (-1) is the common case of a file that needed none: it costs no
+    // change of the signal mask.
+    if (slot < 0 || slot >= kCleanupSlots) return;
     SignalsHeld held;
     if (valid(slot)) table[slot].kind = Kind::Free;
 }

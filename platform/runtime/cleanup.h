@@ -34,6 +34,12 @@ inline constexpr int kCleanupBytesMax = 256;  // bytes written by one terminal a
 // A file the program made: removed on every way out until cleanupForget.
 TEXTMODES_API CleanupSlot cleanupRemoveFile(std::string_view path);
 
+// A file the program made and has open on `fd`: removed on every way out
+// until cleanupForget, but only while `path` still leads to that very file
+// (the same device and inode), so that a file another program has put at the
+// name since is left alone.
+TEXTMODES_API CleanupSlot cleanupRemoveMadeFile(std::string_view path, int fd);
+
 // A file's permission bits, put back on every way out until cleanupForget.
 TEXTMODES_API CleanupSlot cleanupRestoreMode(std::string_view path, unsigned mode);
 

@@ -12,10 +12,25 @@
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/text/cp437.h>
 
+#if defined(__APPLE__)
+#include <crt_externs.h>
+#else
 extern char** environ;
+#endif
 
 namespace pf {
 namespace {
+
+// The process's environment. A shared library on macOS cannot reach the
+// environ of the program it is loaded into; it asks for it instead.
+char** environment() {
+#if defined(__APPLE__)
+    return *_NSGetEnviron();
+#else
+    return environ;
+#endif
+}
+
 // A copy of the arguments made at start-up, so that a program editing argv
 // afterwards (an argument parser removing the options it took) changes nothing.
 std::vector<std::string>& arguments() {
@@ -70,17 +85,18 @@ int runBatch(std::string_view batchFile) {
     char sh[] = "/bin/sh";
     char* argv[] = {sh, file.data(), nullptr};
     pid_t pid;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return -1;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environment()) != 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string printerPath() {
+bool printerPathGiven() {
     const char* configured = std::getenv("LPT1");
-    if (configured != nullptr && *configured != '\0') return configured;
-    return "LPT1";
+    return configured != nullptr && *configured != '\0';
 }
+
+std::string printerPath() { return printerPathGiven() ? std::getenv("LPT1") : "LPT1"; }
 
 }  // namespace pf

@@ -24,5 +24,7 @@ TEXTMODES_API int runBatch(std::string_view batchFile);
 // The printer device "LPT1": the path in the environment setting LPT1 when it
 // is set and not empty, else a file named LPT1 in the current folder.
 TEXTMODES_API std::string printerPath();
+// Whether printerPath() is the user's own setting (LPT1 set and not empty).
+TEXTMODES_API bool printerPathGiven();
 
 }  // namespace pf

@@ -18,8 +18,10 @@
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/cp437.h>
+#include "private/charset.h"
 #include "private/console_state.h"
 #include "private/surface.h"
+#include "private/terminfo.h"
 
 namespace pf {
 
@@ -34,6 +36,9 @@ namespace {
 
 constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
 constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+constexpr std::size_t kLineTextMax = 1024;   // of the last line's text kept for showing it again
+
+constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
 
 
 void writeAll(int fd, std::string_view bytes) {
@@ -56,7 +61,22 @@ void setLineOpen(bool open) {
     cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
 }
 
+// The bytes that give the key modes back (the keypad's, bracketed paste)
+// and those that enter them again.
+std::string keyModesOff() {
+    return internal::consoleTermStrings().keypadOff + std::string(con.pasteMode ? kPasteOff : "");
+}
+std::string keyModesOn() {
+    return internal::consoleTermStrings().keypadOn + std::string(con.pasteMode ? kPasteOn : "");
+}
+
 void restoreTerminal() {
+    if (con.keyModes >= 0) {
+        writeAll(con.out, keyModesOff());
+        cleanupForget(con.keyModes);
+        con.keyModes = -1;
+        con.pasteMode = false;
+    }
     if (con.raw) {
         tcsetattr(con.in, TCSANOW, &con.saved);
         con.raw = false;
@@ -82,6 +102,8 @@ void adopt(int fd, bool terminal) {
     con.source = terminal ? Source::Terminal : Source::Stream;
     if (terminal) con.in = con.out = fd;
     if (terminal) {
+        const internal::Charset& cs = internal::terminalCharset();
+        if (!cs.utf8) setKeySingleByteSet(cs.typed);
         con.freshLine = cleanupTerminalBytes(con.out, "", "");
         struct stat mine {}, one {};
         con.sharesHandle1 = ::fstat(fd, &mine) == 0 && ::fstat(1, &one) == 0 && S_ISCHR(mine.st_mode) &&
@@ -109,6 +131,59 @@ void enterRaw() {
     t.c_cc[VTIME] = 0;
     con.modes = internal::enterTerminalModes(con.in, con.saved, t);  // the way back recorded first
     con.raw = con.modes >= 0;
+    // The keypad's transmit mode, where the terminal has one, so that its
+    // keys send what its terminfo entry says (st's Insert and Delete then
+    // send ESC [ 2 ~ and ESC [ 3 ~): the way back recorded first.
+    const std::string& on = internal::consoleTermStrings().keypadOn;
+    if (con.raw && con.keyModes < 0 && !on.empty()) {
+        internal::SignalsHeld held;
+        con.keyModes = cleanupTerminalBytes(con.out, keyModesOff(), keyModesOn());
+        writeAll(con.out, on);
+    }
+}
+
+// The last line as the terminal shows it, for showing it again after a
+// stop: its text since the last line end, Backspace taking one back.
+void noteLineText(std::string_view cp437) {
+    for (char ch : cp437) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n' || c == '\r') con.lineText.clear();
+        else if (c == '\b' && !con.lineText.empty()) con.lineText.pop_back();
+        else if (c >= 0x20 && c != 0x7F && con.lineText.size() < kLineTextMax) con.lineText += ch;
+    }
+}
+
+// Text for a terminal in the locale's character set.
+std::string forTerminal(std::string_view cp437) {
+    const internal::Charset& cs = internal::terminalCharset();
+    if (cs.utf8) return toUtf8(cp437);
+    std::string out;
+    bool lineDrawing = false;
+    internal::appendText(out, cs, cp437, false, lineDrawing);
+    internal::lineDrawingOff(out, cs, lineDrawing);
+    return out;
+}
+
+// The console's text: for its terminal in the locale's character set, and
+// UTF-8 where it is redirected.
+std::string encoded(std::string_view cp437) { return con.terminal ? forTerminal(cp437) : toUtf8(cp437); }
+
+// Continued after a stop while the terminal shows lines (not the screen):
+// the shell has written its own lines since, so the last line, a prompt and
+// what was typed after it, is written again on the line the cursor is on,
+// as a shell's line editor does.
+void showLineAgain() {
+    if (con.lineText.empty()) return;
+    std::string line = "\r";
+    line += encoded(con.lineText);
+    writeAll(con.out, line);
+}
+
+// Before a wait for input: the screen shown where the kit owns it (all of it
+// again after a stop), else, after a stop, the last line.
+void show() {
+    if (!internal::surfaceOwned() && cleanupContinued()) showLineAgain();
+    internal::surfaceShow();
 }
 
 // Waits until the terminal has bytes to read (or reports an error), at most
@@ -124,7 +199,7 @@ bool waitForBytes(int timeoutMs) {
     timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
     int r;
     for (;;) {
-        if (timeoutMs < 0) internal::surfaceShow();
+        if (timeoutMs < 0) show();
         pollfd p{con.in, POLLIN, 0};
         r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &old);
         if (r >= 0 || errno != EINTR) break;
@@ -185,7 +260,7 @@ void beforeRead() {
     open();
     enterRaw();
     internal::flushTextFiles();
-    internal::surfaceShow();
+    show();
 }
 
 // The next key; a mouse report is given (true, in *mouse) only to a caller
@@ -194,8 +269,9 @@ std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
     beforeRead();
     for (;;) {
         if (con.afterCr && !con.pending.empty()) {
-            if (con.pending.front() == '\n') con.pending.erase(0, 1);
-            con.afterCr = false;
+            char next = con.pending.front();
+            if (next == '\n' || (next == '\r' && con.afterPastedCr && con.pasting)) con.pending.erase(0, 1);
+            con.afterCr = con.afterPastedCr = false;
             continue;
         }
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
@@ -205,7 +281,14 @@ std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
             d = decodeKey({bytes, con.pending.size()}, false);
         }
         if (d.consumed) con.pending.erase(0, d.consumed);
-        if (d.status == KeyDecode::Status::Key) return d.code;
+        if (d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd) {
+            con.pasting = d.status == KeyDecode::Status::PasteStart;
+            continue;
+        }
+        if (d.status == KeyDecode::Status::Key) {
+            con.keyPasted = con.pasting;
+            return d.code;
+        }
         if (d.status == KeyDecode::Status::Mouse && mouse != nullptr) {
             *mouse = d.mouse;
             *isMouse = true;
@@ -214,6 +297,15 @@ std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
         if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
         if (!readMore(-1)) return atEnd();
     }
+}
+
+void enterPasteMode() {
+    if (con.pasteMode || con.source != Source::Terminal || !con.raw) return;
+    internal::SignalsHeld held;   // the way back recorded first, then the mode entered
+    con.pasteMode = true;
+    if (con.keyModes < 0) con.keyModes = cleanupTerminalBytes(con.out, keyModesOff(), keyModesOn());
+    else cleanupSetTerminalBytes(con.keyModes, keyModesOff(), keyModesOn());
+    writeAll(con.out, kPasteOn);
 }
 
 [[noreturn]] void breakOff() {
@@ -229,10 +321,15 @@ using console::beforeRead;
 
 // ---- Output ----
 
-void internal::consoleMarkLineStart() { setLineOpen(false); }
+void internal::consoleMarkLineStart() {
+    setLineOpen(false);
+    con.lineText.clear();
+}
 
 void internal::consoleNoteHandle1(bool atLineStart) {
-    if (con.terminal && con.sharesHandle1) setLineOpen(!atLineStart);
+    if (!con.terminal || !con.sharesHandle1) return;
+    setLineOpen(!atLineStart);
+    if (atLineStart) con.lineText.clear();
 }
 
 
@@ -243,7 +340,8 @@ void conWrite(std::string_view cp437) {
     }
     open();
     internal::flushTextFiles();  // what the program wrote before comes first
-    std::string bytes = toUtf8(cp437);
+    std::string bytes = encoded(cp437);
+    if (con.terminal) noteLineText(cp437);
     writeAll(con.out, bytes);
     if (con.out == 1) internal::noteHandle1Write(bytes);
     if (con.terminal && !bytes.empty()) setLineOpen(bytes.back() != '\n');
@@ -286,6 +384,8 @@ void conWaitKey() {
 
 // ---- The device ----
 
+std::string internal::terminalText(std::string_view cp437) { return forTerminal(cp437); }
+
 int internal::consoleOutput() {
     open();
     return con.out;
@@ -327,7 +427,7 @@ void conScriptKeys(std::string_view bytes) {
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
-    con.afterCr = false;
+    con.afterCr = con.afterPastedCr = con.pasting = false;
 }
 
 void conUseTerminal(int fd) {

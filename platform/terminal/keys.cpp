@@ -1,5 +1,6 @@
 #include <textmodes/platform/terminal/keys.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -71,8 +72,9 @@ constexpr std::uint16_t kShiftTab = 0x0F00;
 // ---------------------------------------------------------------------------
 // The terminal's kind, where the bytes alone do not tell the key
 
-enum class Kind { Unknown, Common, ShiftedFKeys };
+enum class Kind { Unknown, Common, ShiftedFKeys, St };
 Kind gKind = Kind::Unknown;
+bool gMouseReports = false;
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -81,6 +83,9 @@ Kind kindOf(std::string_view term) {
     // the bytes of F11 and F12.
     for (std::string_view t : {"rxvt", "linux", "putty"})
         if (startsWith(term, t)) return Kind::ShiftedFKeys;
+    // st's own entries (not st52, an Atari's), under either of its names.
+    for (std::string_view t : {"st", "stterm"})
+        if (term == t || (startsWith(term, t) && term.size() > t.size() && term[t.size()] == '-')) return Kind::St;
     return Kind::Common;
 }
 
@@ -90,6 +95,35 @@ Kind kind() {
         gKind = kindOf(t ? t : "");
     }
     return gKind;
+}
+
+// The characters of the bytes 0x80..0xFF in a single-byte set (none: UTF-8).
+std::array<char32_t, 128> gHighBytes{};
+bool gSingleByte = false;
+
+// st's editing keys while the keypad is not in its transmit mode: the
+// sequences that are editing commands elsewhere (insert mode, delete
+// character, erase line).
+struct StKey {
+    std::string_view params;
+    std::uint8_t final;
+    std::uint16_t code;
+};
+constexpr StKey kStKeys[] = {
+    {"4", 'h', kKeyIns}, {"4", 'l', kKeyIns}, {"", 'L', 0x9200},             // Ins, Shift-Ins, Ctrl-Ins
+    {"", 'P', kKeyDel},  {"2", 'K', kKeyDel}, {"", 'M', 0x9300},             // Del, Shift-Del, Ctrl-Del
+    {"2", 'J', kKeyHome}, {"", 'K', kKeyEnd}, {"", 'J', 0x7500},             // Shift-Home, Shift-End, Ctrl-End
+};
+
+// st's key for a CSI sequence without intermediates, or 0.
+std::uint16_t stKey(std::span<const std::uint8_t> params, std::uint8_t final) {
+    std::string_view p(reinterpret_cast<const char*>(params.data()), params.size());
+    for (const StKey& k : kStKeys)
+        if (k.final == final && k.params == p) {
+            if (final == 'M' && gMouseReports) return 0;   // then the old mouse report
+            return k.code;
+        }
+    return 0;
 }
 
 // The key of CSI n ~ (and of rxvt's CSI n $, ^, @).
@@ -178,6 +212,15 @@ KeyDecode plainChar(std::uint8_t ch, std::size_t consumed) {
     if (ch == 0x7F) ch = 8;  // the terminal's Backspace is the PC's 8
     std::uint8_t scan = ch < 128 ? kScan[ch] : 0;
     return key(static_cast<std::uint16_t>(scan << 8 | ch), consumed);
+}
+
+// A typed character: its code page 437 code, or '?' without a scan code
+// where the code page has none, so that it still answers a key read.
+KeyDecode character(char32_t u, std::size_t consumed) {
+    if (u < 0x20 || u == 0x7F) return ignored(consumed);   // never a control key
+    int code = fromUnicode(u);
+    if (code < 0) return {KeyDecode::Status::Key, '?', consumed};
+    return plainChar(static_cast<std::uint8_t>(code), consumed);
 }
 
 bool isParameter(std::uint8_t c) { return c >= 0x30 && c <= 0x3F; }
@@ -279,6 +322,9 @@ KeyDecode sequence(std::span<const std::uint8_t> b, bool moreMayCome, unsigned e
     std::size_t length = end + 1;
     auto params = b.subspan(i, paramsEnd - i);
     bool intermediates = end > paramsEnd;
+    if (!ss3 && !intermediates && kind() == Kind::St) {
+        if (std::uint16_t k = stKey(params, final)) return key(k, length);
+    }
     if (!ss3 && !params.empty() && params[0] == '<') {  // SGR mouse
         if (intermediates || extraMods) return ignored(length);
         return mouse(params.subspan(1), final, length);
@@ -296,6 +342,8 @@ KeyDecode sequence(std::span<const std::uint8_t> b, bool moreMayCome, unsigned e
     }
     if (final == '~') {
         if (ss3 || p.count == 0) return ignored(length);
+        if (p.count == 1 && (p.value[0] == 200 || p.value[0] == 201) && extraMods == 0)  // bracketed paste
+            return {p.value[0] == 200 ? KeyDecode::Status::PasteStart : KeyDecode::Status::PasteEnd, 0, length};
         unsigned mods = p.count == 2 ? modsOf(p.value[1]) : 0;
         return key(numberedKey(p.value[0], mods | extraMods), length);
     }
@@ -335,6 +383,14 @@ KeyDecode escape(std::span<const std::uint8_t> b, bool moreMayCome) {
 
 void setKeyTerminal(std::string_view term) { gKind = kindOf(term); }
 
+void setKeyMouseReports(bool on) { gMouseReports = on; }
+
+void setKeySingleByteSet(std::span<const char32_t> highBytes) {
+    gSingleByte = highBytes.size() == gHighBytes.size();
+    gHighBytes.fill(0);
+    if (gSingleByte) std::copy(highBytes.begin(), highBytes.end(), gHighBytes.begin());
+}
+
 std::uint8_t scanCodeOf(std::uint8_t ch) { return ch < 128 ? kScan[ch] : 0; }
 
 KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
@@ -342,15 +398,16 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     std::uint8_t b0 = bytes[0];
     if (b0 == 0x1B) return escape(bytes, moreMayCome);
     if (b0 < 0x80) return plainChar(b0, 1);
+    if (gSingleByte && gHighBytes[b0 - 0x80] != 0)  // one byte, one character of the locale's set
+        return character(gHighBytes[b0 - 0x80], 1);
     // UTF-8: the character's code page 437 code.
     Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (u.length == 0) {  // cut off
         if (moreMayCome) return kNeedMore;
         return {KeyDecode::Status::Ignored, 0, bytes.size()};
     }
-    int code = u.valid ? fromUnicode(u.value) : -1;
-    if (code < 0) return {KeyDecode::Status::Ignored, 0, u.length};
-    return plainChar(static_cast<std::uint8_t>(code), u.length);
+    if (!u.valid) return ignored(u.length);
+    return character(u.value, u.length);
 }
 
 }  // namespace pf

@@ -13,10 +13,23 @@
 // its Shift and Ctrl arrows (ESC [ a, ESC O a), ESC before a sequence as Alt
 // (ESC ESC [ A), the Linux console's ESC [ [ A .. E, the keys past F12 of the
 // VT220 keyboard (ESC [ 25 ~ .. ESC [ 34 ~) as Shift-F3 .. Shift-F10, and the
-// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. A complete
-// sequence that names no key is one ignored key (the old mouse report,
-// ESC [ M and three bytes, with its three bytes). A control byte or a byte
-// above 0x7E ends a sequence early: the bytes before it are one ignored key.
+// application keypad (ESC O p .. y, M), ESC Tab as Shift-Tab. Under TERM st, st-*, stterm
+// also st's editing keys outside the keypad's transmit mode: ESC [ 4 h Ins,
+// ESC [ 4 l Shift-Ins, ESC [ L Ctrl-Ins, ESC [ P Del, ESC [ 2 K Shift-Del,
+// ESC [ M Ctrl-Del (while mouse reports are off), ESC [ 2 J Shift-Home,
+// ESC [ K Shift-End, ESC [ J Ctrl-End. A complete sequence that names no key
+// is one ignored key (the old mouse report, ESC [ M and three bytes, with its
+// three bytes). A control byte or a byte above 0x7E ends a sequence early:
+// the bytes before it are one ignored key.
+//
+// A pasted text, on a terminal in bracketed-paste mode, comes between the
+// markers ESC [ 200 ~ and ESC [ 201 ~: they are never keys but the statuses
+// PasteStart and PasteEnd, and the bytes between them decode as the typed
+// keys they are. What a paste means is the reader's to say (the line editor
+// takes its line ends as one each, a key read its characters as keys).
+//
+// A character with no code page 437 code (the euro sign, o with a stroke)
+// is still a key: '?' (code 63) without a scan code.
 #pragma once
 
 #include <cstddef>
@@ -45,9 +58,11 @@ struct MouseReport {
 };
 
 struct KeyDecode {
-    // Ignored: `consumed` bytes that are no key, to be dropped (none when the
-    // input is empty).
-    enum class Status { Key, NeedMore, Ignored, Mouse } status;
+    // Key: a key in code. NeedMore: wait for more bytes. Ignored: `consumed`
+    // bytes that are no key, to be dropped (none when the input is empty).
+    // Mouse: a report in mouse. PasteStart, PasteEnd: the markers around a
+    // pasted text, never keys.
+    enum class Status { Key, NeedMore, Ignored, Mouse, PasteStart, PasteEnd } status;
     std::uint16_t code;      // the key, when status is Key
     std::size_t consumed;    // bytes used from the front of the input
     MouseReport mouse{};     // the report, when status is Mouse
@@ -60,16 +75,29 @@ inline constexpr std::size_t kKeySequenceMax = 1024;
 // Decodes the first key of `bytes`. NeedMore: the bytes begin a key that is
 // not complete yet. `moreMayCome` false means nothing follows soon (the
 // caller waited): a lone ESC is then Esc, and a cut-off sequence one ignored
-// key. Ignored with `consumed` bytes: a sequence or character that is no key,
-// to be dropped. A UTF-8 character becomes its code page 437 code (unknown
-// characters are skipped).
+// key. Ignored with `consumed` bytes: a sequence or byte that is no key, to be
+// dropped. A UTF-8 character becomes its code page 437 code ('?' where
+// it has none).
 TEXTMODES_API KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome);
 
 // The terminal's kind by its TERM, for the bytes that mean different keys on
 // different terminals: under TERM rxvt*, linux* and putty* ESC [ 23 ~ and
-// ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12. Without a call
-// the TERM of the environment counts, read at the first decode.
+// ESC [ 24 ~ are Shift-F1 and Shift-F2, elsewhere F11 and F12; under TERM st,
+// st-*, stterm and stterm-* st's editing keys above. Without a call the TERM
+// of the environment counts, read at the first decode.
 TEXTMODES_API void setKeyTerminal(std::string_view term);
+
+// Whether the terminal may send mouse reports now (the screen kit turned
+// them on): while not, st's ESC [ M is Ctrl-Del, not the start of a report.
+TEXTMODES_API void setKeyMouseReports(bool on);
+
+// The character set the keys are typed in: UTF-8 (the default, and an empty
+// span), or one byte per character, `highBytes` giving the Unicode
+// characters of the bytes 0x80 to 0xFF (128 of them; 0 where a byte is no
+// character). Such a character reads as its code page 437 code too; a byte
+// that is no character of the set is read as UTF-8 (a UTF-8 terminal under
+// LANG=C).
+TEXTMODES_API void setKeySingleByteSet(std::span<const char32_t> highBytes);
 
 // The PC scan code of a plain character typed on a US keyboard (0 where none).
 TEXTMODES_API std::uint8_t scanCodeOf(std::uint8_t ch);

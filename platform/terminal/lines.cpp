@@ -23,6 +23,9 @@ namespace {
 
 // The line editor: keys echoed as they are typed, Backspace taking the last
 // one back, Enter (CR or LF) ending the line; at most 255 characters kept.
+// A pasted text is text: its line ends (CR CR, CR LF, a CR or a LF alone,
+// since terminals turn a pasted LF into CR) answer one line each, and its
+// other control codes are neither commands nor kept.
 ShortString editLine() {
     ShortString line;
     for (;;) {
@@ -32,9 +35,11 @@ ShortString editLine() {
         std::uint8_t c = k & 0xFF;
         if (c == 13 || c == 10) {
             con.afterCr = c == 13;
+            con.afterPastedCr = c == 13 && con.keyPasted;
             conWrite("\r\n");
             return line;
         }
+        if (c < 32 && con.keyPasted) continue;
         if (c == 3) breakOff();
         if (c == 4 && line.empty()) halt(0);  // Ctrl-D on an empty line: the end of input
         if (c == 8) {
@@ -96,6 +101,7 @@ ShortString streamLine() {
 
 ShortString conReadLine() {
     beforeRead();
+    console::enterPasteMode();
     return con.source == Source::Stream ? streamLine() : editLine();
 }
 

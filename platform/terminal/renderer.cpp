@@ -50,6 +50,15 @@ void clearAll(Renderer& r, std::string& out) {
     r.clearFirst = false;
 }
 
+void glyph(Renderer& r, std::string& out, std::uint8_t ch) {
+    if (r.charset == nullptr || r.charset->utf8) {
+        appendGlyphUtf8(out, ch);
+        return;
+    }
+    char one = static_cast<char>(ch);
+    appendText(out, *r.charset, std::string_view(&one, 1), true, r.lineDrawing);
+}
+
 void fit(Renderer& r, int termColumns, int termRows) {
     r.visibleColumns = termColumns < r.columns ? termColumns : r.columns;
     r.visibleRows = termRows < r.rows ? termRows : r.rows;
@@ -152,18 +161,19 @@ void renderCells(Renderer& r, std::span<const Cell> cells, std::span<const std::
                 for (int k = r.x - 1; k < col; ++k) {
                     const Cell& same = cells[static_cast<std::size_t>(row) * columns + k];
                     setAttr(r, out, same.attr);
-                    appendGlyphUtf8(out, same.ch);
+                    glyph(r, out, same.ch);
                 }
                 r.x = col + 1;
             }
             if (r.x != col + 1 || r.y != cy) moveTo(r, out, col + 1, cy);
             setAttr(r, out, cells[i].attr);
-            appendGlyphUtf8(out, cells[i].ch);
+            glyph(r, out, cells[i].ch);
             r.shown[i] = cells[i];
             // After the terminal's last column it waits to wrap: its place is not known.
             r.x = col + 1 < r.visibleColumns ? col + 2 : -1;
         }
     }
+    if (r.charset != nullptr) lineDrawingOff(out, *r.charset, r.lineDrawing);
     // A cursor outside the part the terminal shows is hidden; a hidden
     // cursor's place does not show: it is set once it is shown again.
     if (x > r.visibleColumns || y > r.visibleRows) visible = false;

@@ -7,6 +7,8 @@
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/keys.h>
+#include "private/charset.h"
 
 namespace pf::internal {
 
@@ -26,7 +28,9 @@ void currentSize(int& columns, int& rows) {
 }
 
 void registerBytes() {
-    std::string back = giveBackBytes(term.r.alternateScreen, term.mouse);
+    // A way out in the middle of a drawing may leave the terminal in its line-drawing set.
+    std::string back = (term.r.charset ? term.r.charset->acsOff : std::string()) +
+                       giveBackBytes(term.r.alternateScreen, term.mouse);
     std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
     if (term.giveBack < 0)
         term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);
@@ -49,6 +53,7 @@ void termTakeOver(int columns, int rows) {
     term.r = Renderer{};
     term.r.sixteenColours = sixteenColoursFor(std::getenv("TERM"));
     term.r.alternateScreen = termHasAlternateScreen();
+    term.r.charset = &terminalCharset();
     term.mouse = false;
     flushTextFiles();
     term.r.columns = columns;
@@ -68,6 +73,7 @@ void termRelease() {
     term.owned = false;
     conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
     term.mouse = false;
+    setKeyMouseReports(false);
     cleanupForget(term.giveBack);
     term.giveBack = -1;
 }
@@ -93,6 +99,7 @@ void termMouse(bool on) {
     term.mouse = on;
     registerBytes();
     conWriteRaw(on ? kMouseOn : kMouseOff);
+    setKeyMouseReports(on);
 }
 
 }  // namespace pf::internal

@@ -34,9 +34,12 @@ std::int32_t position;
 char ch;
 
 // The copies are the program's own: removed on every way out (a fatal error,
-// Ctrl-C, SIGTERM, SIGHUP at the question) until the user keeps them.
-pf::CleanupSlot trueCopyRemoval = -1;
-pf::CleanupSlot changedCopyRemoval = -1;
+// Ctrl-C, SIGTERM, SIGHUP at the question) until the user keeps them, and
+// only while their names still lead to the files this run made. The true
+// copy is copied, and the second copy changed and read, through their own
+// descriptors, never by name, so a second sigil in the same folder putting
+// its copies at these names changes nothing in this run.
+pf::ByteFile trueCopy;
 
 // The search reads the second copy in blocks, not a system call per character.
 std::array<char, 16384> searchBlock;
@@ -63,25 +66,6 @@ void writeChar(char c, pf::CallSite where = pf::CallSite::current()) {
     write(std::string_view(&c, 1), where);
 }
 
-// The second copy is changed where it stands, so it must be the copy itself:
-// a link at its name, or a name that reaches the source or the true copy, is
-// refused as a copy that cannot be opened (the message of CrcCopy, exit code 1).
-[[noreturn]] void cannotOpen(std::string_view name) {
-    writeLn();
-    writeLn("Can't open file " + std::string(name) + "  Aborting...");
-    pf::halt(1);
-}
-
-void openChangedCopy() {
-    if (pf::isLink(kChangedCopy)) cannotOpen(kChangedCopy);
-    pf::Assign(charFile, kChangedCopy);
-    pf::ResetReadWrite(charFile);  // never through a link: one put there now is error 5
-    if (pf::sameFile(charFile, kSourceName) || pf::sameFile(charFile, kTrueCopy)) {
-        pf::Close(charFile);
-        cannotOpen(kChangedCopy);
-    }
-}
-
 // Position := the first character of code 32 or more from the current place
 // on, and ch := that character. None up to the end is error 100 (read past the
 // end), with the copy unchanged.
@@ -105,7 +89,6 @@ void findCharacter() {
 // goes up by one code (255 wraps to 0). A copy with none there ends the
 // program with error 100 (read past the end), unchanged.
 void changeOneCharacter() {
-    openChangedCopy();
     position = static_cast<std::int32_t>(pf::FileSize(charFile) >> 1);
     pf::Seek(charFile, static_cast<std::uint32_t>(position));
     findCharacter();
@@ -119,16 +102,6 @@ void changeOneCharacter() {
 
     pf::Seek(charFile, static_cast<std::uint32_t>(position));
     pf::BlockWrite(charFile, &ch, 1);
-    pf::Close(charFile);
-}
-
-// Deletes a copy and with it its removal on the ways out.
-void erase(std::string_view name, pf::CleanupSlot& removal) {
-    pf::ByteFile f;
-    pf::Assign(f, name);
-    f.cleanupSlot = removal;
-    pf::Erase(f);
-    removal = -1;
 }
 
 }  // namespace
@@ -144,14 +117,17 @@ int main(int argc, char** argv) {
     writeLn();
 
     writeLn("Copying with CrcCopy...");
-    sourceCrc = CrcCopy(kSourceName, kTrueCopy, trueCopyRemoval);
-    trueCopyCrc = CrcCopy(kTrueCopy, kChangedCopy, changedCopyRemoval);
+    sourceCrc = CrcCopy(kSourceName, kTrueCopy, trueCopy);
+    // The true copy this run made, reached through its descriptor.
+    trueCopyCrc = CrcCopy(pf::nameOfOpen(trueCopy), kChangedCopy, charFile);
+    pf::Close(trueCopy);
 
     writeLn("Changing one character in the second copy...");
     changeOneCharacter();
 
     writeLn("Calculating CRC of modified copy with CrcCalc...");
-    changedCopyCrc = CrcCalc(kChangedCopy);
+    changedCopyCrc = CrcCalc(charFile);
+    pf::Close(charFile);
 
     writeLn(ShortString("CRC of original file = ") + pf::hexStr(sourceCrc, 4));
     writeLn(ShortString("CRC of true copy     = ") + pf::hexStr(trueCopyCrc, 4));
@@ -162,11 +138,11 @@ int main(int argc, char** argv) {
     writeChar(kPromptMark);
     writeChar(' ');
     if (pf::upCase(pf::conReadKey()) != 'N') {
-        erase(kChangedCopy, changedCopyRemoval);
-        erase(kTrueCopy, trueCopyRemoval);
+        pf::Erase(charFile);
+        pf::Erase(trueCopy);
     } else {
-        pf::cleanupForget(changedCopyRemoval);  // kept for inspection
-        pf::cleanupForget(trueCopyRemoval);
+        pf::cleanupForget(charFile.cleanupSlot);  // kept for inspection
+        pf::cleanupForget(trueCopy.cleanupSlot);
     }
     return 0;
 }

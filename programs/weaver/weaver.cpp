@@ -13,6 +13,7 @@
 #include <textmodes/modules/longstring/longstring.h>
 #include <textmodes/modules/utility/utility.h>
 #include <textmodes/platform/files/bytefile.h>
+#include <textmodes/platform/files/fileid.h>
 #include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/files/textfile.h>
 #include <textmodes/platform/runtime/os.h>
@@ -28,6 +29,8 @@ constexpr std::string_view kDataName = "WEAVER.DAT";
 constexpr std::string_view kBatchStem = "COMPARE";
 constexpr std::string_view kBatchExtension = ".BAT";
 constexpr int kBatchTries = 1000;
+// How many unique scratch names are tried when others take them first.
+constexpr int kScratchTries = 100;
 
 // The introduction, word-wrapped at the start of the run. The broken words
 // ("char- acters", "pos- sible") are part of the text and wrap as two words.
@@ -196,6 +199,20 @@ void trimSection() {
     lsDispose(T);
 }
 
+// Creates `file` new under `name`; true when it was made. Every try but the
+// last is unchecked and leaves nothing pending; the last is checked, so its
+// refusal is the fatal I/O error.
+bool createdAs(pf::TextFile& file, std::string_view name, bool last) {
+    pf::Assign(file, name);
+    if (last) {
+        pf::RewriteNew(file);
+        return true;
+    }
+    pf::IoCheckOff off;
+    pf::RewriteNew(file);
+    return pf::ioResult() == 0;
+}
+
 // Creates the batch file under the first of its names that names nothing at
 // all, so that no file, folder or link of the user's is touched. When every
 // name is taken, the last refusal is the fatal I/O error.
@@ -203,13 +220,22 @@ void createBatchFile() {
     for (int i = 0; i < kBatchTries; ++i) {
         batchName = std::string(kBatchStem) + (i == 0 ? std::string() : std::to_string(i)) +
                     std::string(kBatchExtension);
-        pf::Assign(third, batchName);
-        if (i + 1 < kBatchTries) {
-            pf::IoCheckOff off;
-            pf::RewriteNew(third);
-            if (pf::ioResult() == 0) return;
-        } else {
-            pf::RewriteNew(third);
+        if (createdAs(third, batchName, i + 1 == kBatchTries)) return;
+    }
+}
+
+// Creates the scratch copy under a unique name. A name that another program
+// (a second weaver started in the same moment) takes between the choice and
+// the creation is passed over for the next unique name, a bounded number of
+// times; any other refusal (a folder at the name) is the fatal I/O error.
+void createScratchFile() {
+    for (int i = 0; i < kScratchTries; ++i) {
+        scratchName = UniqueFileName(ShortString(), true);
+        const bool last = i + 1 == kScratchTries;
+        if (createdAs(copy, scratchName.view(), last)) return;
+        if (!pf::nameTakenByFile(scratchName.view())) {
+            createdAs(copy, scratchName.view(), true);  // not taken, refused: the fatal I/O error
+            return;
         }
     }
 }
@@ -435,9 +461,7 @@ int main(int argc, char** argv) {
     banner();
     pf::Assign(data, kDataName);
     pf::Reset(data);
-    scratchName = UniqueFileName(ShortString(), true);
-    pf::Assign(copy, scratchName.view());
-    pf::RewriteNew(copy);  // private, never through a link, removed on every way out
+    createScratchFile();  // private, never through a link, removed on every way out
     declare();
 
     introduction();

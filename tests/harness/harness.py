@@ -73,6 +73,8 @@ def program(name):
 def base_env(extra=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("TEXTMODES_")}
     env["LANG"] = "C.UTF-8"
+    env.pop("LC_ALL", None)   # the programs' text follows the locale: the suite's is UTF-8, whatever the caller's
+    env.pop("LC_CTYPE", None)
     env.pop("LPT1", None)
     env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0"
     env["LSAN_OPTIONS"] = f"suppressions={LSAN_SUPPRESSIONS}:print_suppressions=0"
@@ -198,6 +200,10 @@ KEYS = {
 }
 
 
+# The keypad's transmit mode (smkx and rmkx of the common terminfo entries) and bracketed paste.
+INVISIBLE_MODES = re.compile(rb"\x1b\[\?1[hl]\x1b[=>]|\x1b\[\?1[hl]|\x1b[=>]|\x1b\[\?2004[hl]")
+
+
 def default_signals():
     """Every signal's default action, as a terminal gives them to what it runs:
     the programs keep a signal ignored when they start (as under nohup), so
@@ -234,7 +240,10 @@ class Pty:
 
     @property
     def text(self):
-        return self.output.decode("utf-8", errors="replace")
+        """The output as text: what the terminal shows, without the switches of
+        modes that show nothing (the keypad's transmit mode, bracketed paste),
+        which `output` keeps."""
+        return INVISIBLE_MODES.sub(b"", self.output).decode("utf-8", errors="replace")
 
     def _read(self, timeout):
         r, _, _ = select.select([self.fd], [], [], timeout)

@@ -131,6 +131,22 @@ class SigilWaysOut(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["sigil.cpp"])
 
 
+class SigilReadOnlyCopies(unittest.TestCase):
+    def test_read_only_copy_name_is_refused_for_every_user(self):
+        # A copy's name holding a file no one may write: "Can't open file",
+        # exit code 1, the file as it was (root included).
+        for name in ["SIGIL.CK1", "SIGIL.CK2"]:
+            with self.subTest(name=name):
+                folder = scratch_folder("sigil", {"sigil.cpp": SIGIL_SOURCE, name: NOTES})
+                os.chmod(os.path.join(folder, name), 0o444)
+                run = run_in(folder, "sigil", stdin=b"n")
+                self.assertEqual(run.returncode, 1)
+                self.assertTrue(run.stdout.decode().endswith(f"\n\nCan't open file {name}  Aborting...\n"))
+                after = snapshot(folder)
+                self.assertEqual(after[name][1:3], (NOTES, 0o444))
+                self.assertEqual(sorted(after), sorted(["sigil.cpp", name]))
+
+
 class CopyPermissions(unittest.TestCase):
     def test_copies_are_no_more_readable_than_the_source(self):
         # (source mode, umask, mode of both copies)
@@ -323,6 +339,48 @@ class RankerPrinter(unittest.TestCase):
                     finally:
                         p.close()
                     self.assertEqual(snapshot(folder), before)
+
+    def test_link_at_the_default_printer_name_is_refused(self):
+        # A link planted at LPT1 in the working folder (by another user of a
+        # shared folder, say) is refused with error 5: nothing is written
+        # through it, the victim keeps its bytes, nothing is made outside.
+        for kind in ["link to a victim", "link out of the folder", "dangling link"]:
+            with self.subTest(kind=kind):
+                outside = scratch_folder("outside", {"victim.txt": NOTES})
+                folder = scratch_folder("ranker", {"notes.txt": NOTES})
+                target = {"link to a victim": "notes.txt", "link out of the folder": os.path.join(outside, "victim.txt"),
+                          "dangling link": os.path.join(outside, "made-outside")}[kind]
+                os.symlink(target, os.path.join(folder, "LPT1"))
+                before, before_outside = snapshot(folder), snapshot(outside)
+                run = run_in(folder, "ranker", stdin=b"x")
+                self.assertEqual(run.returncode, 5)
+                self.assertRegex(run.stdout.decode(), r"Runtime error 005 at \S+:\d+\.\n$")
+                self.assertEqual(snapshot(folder), before)
+                self.assertEqual(snapshot(outside), before_outside)
+
+    def test_link_given_in_the_setting_is_the_users_choice(self):
+        folder = scratch_folder("ranker", {"notes.txt": NOTES})
+        os.symlink("notes.txt", os.path.join(folder, "printer"))
+        run = run_in(folder, "ranker", stdin=b"x", env={"LPT1": "printer"})
+        self.assertEqual(run.returncode, 0)
+        with open(os.path.join(SOURCE, "tests", "programs", "expected", "ranker.LPT1"), "rb") as f:
+            expected = f.read()
+        self.assertTrue(os.path.islink(os.path.join(folder, "printer")))
+        with open(os.path.join(folder, "notes.txt"), "rb") as f:
+            self.assertEqual(f.read(), expected)
+
+    def test_read_only_printer_file_is_refused_for_every_user(self):
+        # No write bit for anyone: read-only, for root too (whom the system
+        # would let write it).
+        for setting in [None, "printed.txt"]:
+            with self.subTest(setting=setting):
+                name = setting or "LPT1"
+                folder = scratch_folder("ranker", {name: NOTES})
+                os.chmod(os.path.join(folder, name), 0o444)
+                before = snapshot(folder)
+                run = run_in(folder, "ranker", stdin=b"x", env={"LPT1": setting} if setting else None)
+                self.assertEqual(run.returncode, 5)
+                self.assertEqual(snapshot(folder), before)
 
     def test_printing_replaces_the_file(self):
         folder = scratch_folder("ranker", {"notes.txt": NOTES * 5000})

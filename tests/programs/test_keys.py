@@ -20,11 +20,14 @@ TERMINALS = {
     "rxvt": "rxvt", "rxvt-unicode-256color": "rxvt-unicode-256color", "linux": "linux", "vt220": "vt220",
     "st-256color": "st-256color", "kitty": "kitty", "foot": "foot+base", "alacritty": "alacritty",
     "vte-256color": "vte-256color", "konsole": "konsole", "putty": "putty",
+    # Variants of the same terminals under the names their users set, and mlterm.
+    "linux-16color": "linux-16color", "konsole-256color": "konsole-256color", "putty-256color": "putty-256color",
+    "alacritty-direct": "alacritty-direct", "stterm-256color": "stterm-256color", "mlterm": "mlterm",
 }
 # Where Shift-F1 and Shift-F2 send the bytes of F11 and F12, TERM decides: these read them as Shift-F1 and Shift-F2.
 SHIFTED_F_KEYS = ("rxvt", "linux", "putty")
 # Terminals whose kf11.. count the VT220's keys (F11..F20 are 23~..34~), not xterm's modified F1..F12.
-VT220_NUMBERING = ("rxvt", "rxvt-unicode-256color", "linux", "vt220", "putty")
+VT220_NUMBERING = ("rxvt", "rxvt-unicode-256color", "linux", "linux-16color", "vt220", "putty", "putty-256color")
 
 # The PC's key codes: plain, Shift, Ctrl, Alt.
 PAD = {
@@ -74,9 +77,13 @@ KEYPAD_CAPS = {"ka1": "Home", "ka2": None, "ka3": "PgUp", "kb1": None, "kb2": "c
 KEYPAD_CAPS.update({f"kp{d}": None for d in range(10)})
 KEYPAD_CAPS.update({f"kp{n}": None for n in ("ADD", "SUB", "MUL", "DIV", "DOT", "CMA", "ZRO", "NUM")})
 # Entries that give some caps a meaning of their own.
+ST = {"kclr": pad("Del", "ctrl"), "kdl1": pad("Del", "shift"), "ked": pad("End", "ctrl"), "kel": pad("End", "shift"),
+      "kil1": pad("Ins", "ctrl"), "krmir": pad("Ins", "shift"),
+      # st's entry names ESC [ M as the old mouse report, but with reports off (keycodes has them off) st sends it
+      # for Ctrl-Del outside the keypad's transmit mode: the key, and the bytes after it keys of their own.
+      "kmous": pad("Del", "ctrl")}
 OVERRIDES = {
-    "st-256color": {"kclr": pad("Del", "ctrl"), "kdl1": pad("Del", "shift"), "ked": pad("End", "ctrl"),
-                    "kel": pad("End", "shift"), "kil1": pad("Ins", "ctrl"), "krmir": pad("Ins", "shift")},
+    "st-256color": ST, "stterm-256color": ST,
     # rxvt's entry gives Ctrl-Shift-arrows the bytes of the arrows in application mode (ESC O A): they are arrows.
     "rxvt": {"kel": pad("End", "ctrl"), "kUP6": pad("Up"), "kDN6": pad("Down"), "kRIT6": pad("Right"),
              "kLFT6": pad("Left")},

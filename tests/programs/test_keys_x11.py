@@ -1,7 +1,9 @@
-"""Keys in real terminals: a real xterm and a real urxvt on a virtual X server
+"""Keys in real terminals: a real xterm, urxvt and st on a virtual X server
 (Xvfb) run the key-reporting program, xdotool types the same physical keys into
-both, and each code the program read is compared with the PC's code for that
-key. Each terminal runs under the TERM it sets itself (xterm, rxvt-unicode-256color)."""
+each, and each code the program read is compared with the PC's code for that
+key. Each terminal runs under the TERM it sets itself (xterm,
+rxvt-unicode-256color, st-256color), with the keypad in the transmit mode its
+terminfo entry names, as the console sets it."""
 import os
 import shutil
 import subprocess
@@ -11,29 +13,32 @@ import unittest
 
 from harness import SANITIZE, base_env, program, wait_until
 
-TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "xdotool": "xdotool"}
+TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "st": "stterm", "xdotool": "xdotool"}
 
 # xdotool's key names and the PC's key code; None: the terminal keeps the key for itself and sends nothing
-# (Shift-PgUp and Shift-PgDn scroll its history). A pair is (xterm, urxvt) where TERM decides: urxvt sends F11
-# and F12 with the bytes of Shift-F1 and Shift-F2, which its TERM reads as Shift-F1 and Shift-F2.
+# (Shift-PgUp and Shift-PgDn scroll its history). A triple is (xterm, urxvt, st) where they differ: urxvt sends F11
+# and F12 with the bytes of Shift-F1 and Shift-F2, which its TERM reads as Shift-F1 and Shift-F2; st has no
+# history, so Shift-PgUp and Shift-PgDn reach the program, and sends Alt-Ins, Alt-Del, Alt-Home, Alt-End,
+# Alt-PgUp, Alt-PgDn and Ctrl-Home as the plain keys.
 KEYS = [
     ("F1", 0x3B00), ("shift+F1", 0x5400), ("ctrl+F1", 0x5E00), ("alt+F1", 0x6800),
     ("F2", 0x3C00), ("shift+F2", 0x5500), ("ctrl+F5", 0x6200), ("alt+F10", 0x7100), ("F10", 0x4400),
-    ("F11", (0x8500, 0x5400)), ("F12", (0x8600, 0x5500)), ("shift+F12", (0x8800, 0x5500)),
+    ("F11", (0x8500, 0x5400, 0x8500)), ("F12", (0x8600, 0x5500, 0x8600)), ("shift+F12", (0x8800, 0x5500, 0x8800)),
     ("Up", 0x4800), ("Down", 0x5000), ("Left", 0x4B00), ("Right", 0x4D00),
     ("shift+Up", 0x4800), ("shift+Down", 0x5000), ("shift+Left", 0x4B00), ("shift+Right", 0x4D00),
     ("ctrl+Up", 0x8D00), ("ctrl+Down", 0x9100), ("ctrl+Left", 0x7300), ("ctrl+Right", 0x7400),
     ("alt+Up", 0x9800), ("alt+Left", 0x9B00),
-    ("Insert", 0x5200), ("ctrl+Insert", 0x9200), ("alt+Insert", 0xA200),
-    ("Delete", 0x5300), ("shift+Delete", 0x5300), ("ctrl+Delete", 0x9300), ("alt+Delete", 0xA300),
-    ("Home", 0x4700), ("shift+Home", 0x4700), ("ctrl+Home", 0x7700), ("alt+Home", 0x9700),
-    ("End", 0x4F00), ("shift+End", 0x4F00), ("ctrl+End", 0x7500), ("alt+End", 0x9F00),
-    ("Prior", 0x4900), ("shift+Prior", None), ("ctrl+Prior", 0x8400), ("alt+Prior", 0x9900),
-    ("Next", 0x5100), ("shift+Next", None), ("ctrl+Next", 0x7600), ("alt+Next", 0xA100),
+    ("Insert", 0x5200), ("ctrl+Insert", 0x9200), ("alt+Insert", (0xA200, 0xA200, 0x5200)),
+    ("Delete", 0x5300), ("shift+Delete", 0x5300), ("ctrl+Delete", 0x9300), ("alt+Delete", (0xA300, 0xA300, 0x5300)),
+    ("Home", 0x4700), ("shift+Home", 0x4700), ("ctrl+Home", (0x7700, 0x7700, 0x4700)),
+    ("alt+Home", (0x9700, 0x9700, 0x4700)),
+    ("End", 0x4F00), ("shift+End", 0x4F00), ("ctrl+End", 0x7500), ("alt+End", (0x9F00, 0x9F00, 0x4F00)),
+    ("Prior", 0x4900), ("shift+Prior", (None, None, 0x4900)), ("ctrl+Prior", 0x8400), ("alt+Prior", (0x9900, 0x9900, 0x4900)),
+    ("Next", 0x5100), ("shift+Next", (None, None, 0x5100)), ("ctrl+Next", 0x7600), ("alt+Next", (0xA100, 0xA100, 0x5100)),
     ("Escape", 0x011B), ("Return", 0x1C0D), ("Tab", 0x0F09), ("shift+Tab", 0x0F00), ("BackSpace", 0x0E08),
     ("a", 0x1E61), ("shift+a", 0x1E41), ("ctrl+a", 0x1E01), ("5", 0x0635),
 ]
-TERMINALS = ("xterm", "urxvt")
+TERMINALS = ("xterm", "urxvt", "st")
 SENTINEL = "z"
 SENTINEL_CODE = "2C7A"
 
@@ -77,8 +82,10 @@ class Terminal:
         exe = program("keycodes")
         if kind == "xterm":
             cmd = ["xterm", "-T", title, "-geometry", "80x25", "-e", exe, self.report]
-        else:
+        elif kind == "urxvt":
             cmd = ["urxvt", "-title", title, "-geometry", "80x25", "-e", exe, self.report]
+        else:
+            cmd = ["st", "-t", title, "-g", "80x25", "-e", exe, self.report]
         self.proc = subprocess.Popen(cmd, env=x.env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      start_new_session=True)
         self.timeout = 60 if SANITIZE else 20
@@ -145,7 +152,7 @@ class Terminal:
 
 
 class RealTerminals(unittest.TestCase):
-    def test_the_same_keys_in_xterm_and_urxvt(self):
+    def test_the_same_keys_in_xterm_urxvt_and_st(self):
         missing = [f"{tool} (package {pkg})" for tool, pkg in TOOLS.items() if shutil.which(tool) is None]
         if missing:
             self.fail("not installed: " + ", ".join(missing))
@@ -160,7 +167,11 @@ class RealTerminals(unittest.TestCase):
                             self.assertEqual(t.codes_of(key), expected(code, kind))
                 finally:
                     t.close()
-                self.assertEqual(t.proc.returncode, 0, kind)
+                # keycodes ended at the q; st's own exit code races between the end of its child and its
+                # read of the closed terminal (1 when the read comes first), so st's is not counted.
+                self.assertEqual(t.lines()[-1:], ["1071"], kind)
+                if kind != "st":
+                    self.assertEqual(t.proc.returncode, 0, kind)
         finally:
             x.close()
             shutil.rmtree(folder, ignore_errors=True)

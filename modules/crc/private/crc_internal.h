@@ -86,6 +86,7 @@ namespace crci {
 struct CrcSource {
     pf::ByteFile file;
     std::uint8_t savedAttr = 0;
+    bool cleared = false;  // clearing the attributes changed the file's permission bits
 };
 
 // Binds, saves and clears the attributes, opens for reading; a failed open is fatal.

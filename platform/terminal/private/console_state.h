@@ -37,6 +37,12 @@ struct Console {
     bool breakGiven = false;    // the one Ctrl-Break given at the end of input
     int extended = -1;          // scan code waiting for the next conReadKey
     bool afterCr = false;       // a line read ended with CR: a LF right after it is part of that line end
+    bool afterPastedCr = false; // that CR lay in a paste: a CR right after it, still in the paste, is part of it too
+    bool pasting = false;       // between the paste markers (bracketed paste)
+    bool keyPasted = false;     // the last key nextKey gave lay in a paste
+    bool pasteMode = false;     // bracketed paste is on (from the first line read on)
+    CleanupSlot keyModes = -1;  // the keypad's transmit mode and bracketed paste, given back on every way out
+    std::string lineText;       // what the terminal's last line shows as the console wrote it (code page 437)
     bool lost = false;          // a write failed since conOutputLost last asked
     bool lineOpen = false;      // the terminal's last line has text without a line end
     bool sharesHandle1 = false; // handle 1 writes on the same terminal
@@ -57,6 +63,9 @@ void beforeRead();
 // that asks for them, and dropped otherwise. At the end of input: Ctrl-Break
 // once, then the end of the program.
 std::uint16_t nextKey(MouseReport* mouse = nullptr, bool* isMouse = nullptr);
+
+// Bracketed paste on for the rest of the run (a line read asks for it).
+void enterPasteMode();
 
 // Ctrl-C during a line read: "^C" echoed, the program ended with code 130.
 [[noreturn]] void breakOff();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <textmodes/platform/terminal/screen.h>
+#include "charset.h"
 
 namespace pf::internal {
 
@@ -36,6 +37,8 @@ struct Renderer {
     int attr = -1;                 // the attribute set on the terminal (-1: not known)
     int visible = -1;              // cursor visibility on the terminal (-1: not known)
     bool clearFirst = false;       // the terminal shows something unknown: clear and draw all
+    const Charset* charset = nullptr;   // the locale's character set (none: UTF-8)
+    bool lineDrawing = false;      // the terminal is in its line-drawing set (only inside a drawing)
 };
 
 // What a terminal named TERM has: the bright colours (names with 256color,
@@ -55,7 +58,9 @@ void renderForget(Renderer& r, int termColumns, int termRows);
 
 // Draws the cells of the rows marked in `dirty` that differ from what the
 // terminal shows (every row after renderForget), only where the terminal
-// shows them, then puts its cursor at (x, y) and shows or hides it.
+// shows them, then puts its cursor at (x, y) and shows or hides it. Glyphs
+// go in UTF-8, or in the record's charset; a drawing that used the
+// terminal's line-drawing set leaves it before it ends.
 void renderCells(Renderer& r, std::span<const Cell> cells, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible, std::string& out);
 

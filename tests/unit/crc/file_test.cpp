@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include "reference.h"
+#include "unit/syscall_fault.h"
 
 namespace fs = std::filesystem;
 using crctest::bitwiseCrc;
@@ -166,6 +168,48 @@ TEST_F(CrcFiles, CrcCalcLeavesTheFileAsItWas) {
     EXPECT_EQ(modeOf(hidden), 0444);
 }
 
+// CrcCalc asks the system for what it needs once: the open, one fstat of the
+// open file, the reads (the empty one at the end too) and the close. No stat
+// by name, and no change of the signal mask (nothing is entered in the exit
+// table for a file whose attributes clearing does not change): the kernel
+// ends the process at the first such call.
+TEST_F(CrcFiles, CrcCalcMakesNoStatByNameAndNoSignalMaskChange) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (std::size_t size : {0u, 4096u, 16384u, 65536u + 7}) {
+        Bytes bytes = randomBytes(size, 60 + static_cast<unsigned>(size));
+        files.emplace_back(source(bytes, "file" + std::to_string(size)), bytes);
+    }
+    chmod(files[1].first.c_str(), 0444);  // read-only by its own bits, not by this program
+    auto calcUnderWatch = [&] {
+        // Every stat by name: the old calls always, the newer ones unless
+        // they stat a descriptor (AT_EMPTY_PATH in their flags).
+        const std::uint32_t kill = SECCOMP_RET_KILL_PROCESS;
+        bool watched = faults::filterSystemCall(SYS_rt_sigprocmask, kill) &&
+                       faults::filterSystemCall(SYS_statx, kill, 2, AT_EMPTY_PATH, false);
+#ifdef SYS_newfstatat
+        watched = watched && faults::filterSystemCall(SYS_newfstatat, kill, 3, AT_EMPTY_PATH, false);
+#endif
+#ifdef SYS_fstatat64
+        watched = watched && faults::filterSystemCall(SYS_fstatat64, kill, 3, AT_EMPTY_PATH, false);
+#endif
+        for (long byName : {
+#ifdef SYS_stat
+                 long{SYS_stat}, long{SYS_lstat},
+#endif
+#ifdef SYS_stat64
+                 long{SYS_stat64}, long{SYS_lstat64},
+#endif
+                 -1L})
+            if (byName >= 0) watched = watched && faults::filterSystemCall(byName, kill);
+        if (!watched) _exit(90);
+        for (auto& [name, bytes] : files)
+            if (calc(name) != bitwiseCrc(bytes)) _exit(91);
+        _exit(0);
+    };
+    EXPECT_EXIT(calcUnderWatch(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(modeOf(files[1].first), 0444);
+}
+
 TEST_F(CrcFiles, ReadOnlySetByTheProgramIsPutBack) {
     // While open the saved read-only is cleared (giving back the write bits the
     // program took); afterwards it is read-only again.
@@ -250,6 +294,38 @@ TEST_F(CrcFiles, DestinationThatCannotBeCreated) {
         EXPECT_EQ(modeOf(src), 0444);
     }
     EXPECT_FALSE(fs::exists(path("no-folder")));
+}
+
+// A read-only destination (no write bit for anyone) cannot be created, for
+// every user: as root, whom the system lets write anything, too.
+TEST_F(CrcFiles, ReadOnlyDestinationCannotBeCreatedByAnyUser) {
+    std::string src = source(bytesOf("abc"));
+    for (mode_t mode : {0444, 0400, 0000}) {
+        std::string dst = source(bytesOf("the user's own"), "read-only.bin");
+        chmod(dst.c_str(), mode);
+        EXPECT_ENDS_WITH(1, copy(src, dst));
+        EXPECT_EQ(console(), "\nCan't open file " + dst + "  Aborting...\n");
+        EXPECT_EQ(modeOf(dst), mode);
+        chmod(dst.c_str(), 0600);
+        EXPECT_EQ(readText(dst), "the user's own");
+        fs::remove(dst);
+    }
+    EXPECT_EQ(listing(dir_).size(), 2u) << "the source and the console, nothing else";
+}
+
+// A date stamp the file system refuses (here the kernel refuses every
+// utimensat) is the fatal I/O error, with no copy made.
+TEST_F(CrcFiles, StampThatCannotBeSetIsReported) {
+    std::string src = source(randomBytes(20000, 9)), dst = path("copy.bin");
+    auto copyWithoutStamps = [&] {
+        if (!faults::failSystemCall(SYS_utimensat, EPERM)) _exit(90);
+        copy(src, dst);
+    };
+    EXPECT_ENDS_WITH(5, copyWithoutStamps());
+    EXPECT_THAT(console(), ::testing::MatchesRegex(R"(Runtime error 005 at file_test\.cpp:[0-9]+\.
+)"));
+    EXPECT_FALSE(fs::exists(dst));
+    EXPECT_EQ(listing(dir_).size(), 2u) << "the source and the console, nothing else";
 }
 
 TEST_F(CrcFiles, CopyOntoItselfIsRefusedAndKeepsTheSource) {

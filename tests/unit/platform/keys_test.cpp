@@ -16,8 +16,9 @@ pf::KeyDecode decode(const std::string& s, bool more = false) {
 }
 
 // What a reader gets from `s`, as the console reads it: keys in order, an
-// ignored key as 0, a mouse report as 0xFFFF; NeedMore with nothing to come
-// would be a fault.
+// ignored key as 0, a mouse report as 0xFFFF, the paste markers as kStart
+// and kEnd; NeedMore with nothing to come would be a fault.
+constexpr std::uint16_t kStart = 0xFFFE, kEnd = 0xFFFD;
 std::vector<std::uint16_t> readAll(const std::string& s) {
     std::vector<std::uint16_t> keys;
     std::size_t at = 0;
@@ -27,7 +28,11 @@ std::vector<std::uint16_t> readAll(const std::string& s) {
         EXPECT_NE(d.status, Status::NeedMore);
         EXPECT_GE(d.consumed, 1u);
         if (d.consumed == 0) break;
-        keys.push_back(d.status == Status::Key ? d.code : d.status == Status::Mouse ? 0xFFFF : 0);
+        keys.push_back(d.status == Status::Key          ? d.code
+                       : d.status == Status::Mouse      ? 0xFFFF
+                       : d.status == Status::PasteStart ? kStart
+                       : d.status == Status::PasteEnd   ? kEnd
+                                                        : 0);
         at += d.consumed;
     }
     return keys;
@@ -146,7 +151,7 @@ TEST(Keys, UnknownSequencesAreOneIgnoredKey) {
     pf::setKeyTerminal("xterm-256color");
     const char* unknown[] = {
         "\x1b[99~", "\x1b[0~", "\x1b[~", "\x1b[?1;2c", "\x1b[>0;136;0c", "\x1b[1;2;3H", "\x1b[2 q", "\x1b[?1$p", "\x1b[1;2$p",
-        "\x1b[200~", "\x1b[I", "\x1b[O", "\x1b[E", "\x1b[1;5E", "\x1b[G", "\x1bOE", "\x1bOz", "\x1bO[", "\x1b[[F",
+        "\x1b[202~", "\x1b[200;2~", "\x1b\x1b[200~", "\x1b[I", "\x1b[O", "\x1b[E", "\x1b[1;5E", "\x1b[G", "\x1bOE", "\x1bOz", "\x1bO[", "\x1b[[F",
         "\x1b[[Z", "\x1b[1:5A", "\x1b[=1A", "\x1b[2;5A", "\x1bO3~", "\x1bO3$x", "\x1b[3;5$~", "\x1b[M !!",
         "\x1b[1;5u", "\x1b[97;5u", "\x1b[$p", "\x1b[1;2^", "\x1b\x1b[99~", "\x1b\x1b[<0;1;1M",
     };
@@ -177,12 +182,101 @@ TEST(Keys, CutOffAndBrokenSequences) {
     EXPECT_EQ(readAll("\x1b[1\x1b[A"), (std::vector<std::uint16_t>{0, 0x4800}));
     EXPECT_EQ(readAll("\x1b[\x7f"), (std::vector<std::uint16_t>{0, 0x0E08}));
     EXPECT_EQ(readAll("\x1b[[\r"), (std::vector<std::uint16_t>{0, 0x1C0D}));
-    // A cut UTF-8 character waits, then is dropped; an unknown one is skipped.
+    // A cut UTF-8 character waits, then is dropped; so is a stray byte.
     EXPECT_EQ(decode("\xc3", true).status, Status::NeedMore);
     EXPECT_EQ(decode("\xc3", false).status, Status::Ignored);
-    auto d = decode("\xe2\x82\xac");  // the euro sign is not in the code page
-    EXPECT_EQ(d.status, Status::Ignored);
-    EXPECT_EQ(d.consumed, 3u);
+    EXPECT_EQ(readAll("\x80\xbfx"), (std::vector<std::uint16_t>{0, 0, 0x2D78}));
+}
+
+// A character the code page lacks is still one key: '?' without a scan code,
+// so that it answers a pause and rings the bell at a question.
+TEST(Keys, ACharacterWithoutACodeIsAQuestionMark) {
+    for (const char* c : {"\xe2\x82\xac", "\xc3\xb8", "\xe2\x98\xba", "\xf0\x9f\x98\x80", "\xc5\x93"}) {
+        std::string s = c;  // euro, o with a stroke, a smiling face (a picture of code 1, never Ctrl-A), an emoji, oe
+        auto d = decode(s);
+        EXPECT_EQ(d.status, Status::Key) << s;
+        EXPECT_EQ(d.code, 0x003F) << s;
+        EXPECT_EQ(d.consumed, s.size()) << s;
+        EXPECT_EQ(readAll(s + s + "x"), (std::vector<std::uint16_t>{0x003F, 0x003F, 0x2D78})) << s;
+    }
+    EXPECT_EQ(decode("?").code, 0x353F) << "the typed question mark keeps its scan code";
+}
+
+// In a locale of one byte per character the bytes 0x80..0xFF are that set's
+// characters: here Latin-1, whose byte is its character's number.
+TEST(Keys, ASingleByteLocaleReadsItsCharacters) {
+    std::vector<char32_t> latin1(128);
+    for (int i = 0; i < 128; ++i) latin1[i] = i < 32 ? 0 : static_cast<char32_t>(0x80 + i);  // 0x80..0x9F: no characters
+    pf::setKeySingleByteSet(latin1);
+    EXPECT_EQ(readAll("\xe9\xf6\xbb\xf8\x85x"), (std::vector<std::uint16_t>{0x0082, 0x0094, 0x00AF, 0x003F, 0, 0x2D78}))
+        << "e acute, o diaeresis, the guillemet; o with a stroke as '?'; C1 dropped";
+    EXPECT_EQ(readAll("\x1b[A\xe9"), (std::vector<std::uint16_t>{0x4800, 0x0082}));
+    pf::setKeySingleByteSet(std::vector<char32_t>(128, 0));   // ASCII: no byte above 0x7F is a character
+    EXPECT_EQ(readAll("\xc3\xa9\xe9x"), (std::vector<std::uint16_t>{0x0082, 0, 0x2D78})) << "read as UTF-8 instead";
+    pf::setKeySingleByteSet({});
+    EXPECT_EQ(readAll("\xc3\xa9"), (std::vector<std::uint16_t>{0x0082})) << "UTF-8 again";
+}
+
+// Bracketed paste: the markers are statuses of their own in every TERM,
+// whole or in pieces, and what lies between them reads as typed.
+TEST(Keys, PasteMarkers) {
+    for (const char* term : {"xterm-256color", "st-256color", "rxvt-unicode-256color", "linux"}) {
+        pf::setKeyTerminal(term);
+        EXPECT_EQ(readAll("\x1b[200~2024\r\r3\x1b[201~\r"),
+                  (std::vector<std::uint16_t>{kStart, 0x0332, 0x0B30, 0x0332, 0x0534, 0x1C0D, 0x1C0D, 0x0433, kEnd,
+                                              0x1C0D}))
+            << term;
+        for (const char* marker : {"\x1b[200~", "\x1b[201~"}) {
+            std::string m = marker;
+            EXPECT_EQ(decode(m + "x").consumed, 6u);
+            for (std::size_t cut = 1; cut < m.size(); ++cut)
+                EXPECT_EQ(decode(m.substr(0, cut), true).status, Status::NeedMore) << term << " cut at " << cut;
+        }
+    }
+    pf::setKeyTerminal("xterm-256color");
+}
+
+// st outside the keypad's transmit mode sends editing commands for its
+// editing keys; under TERM st* they are those keys, elsewhere what they were.
+TEST(Keys, StsEditingKeys) {
+    struct StCase {
+        const char* bytes;
+        std::uint16_t st, elsewhere;   // elsewhere 0: one ignored key
+    } cases[] = {
+        {"\x1b[4h", 0x5200, 0}, {"\x1b[4l", 0x5200, 0}, {"\x1b[L", 0x9200, 0}, {"\x1b[P", 0x5300, 0x3B00},
+        {"\x1b[2K", 0x5300, 0}, {"\x1b[2J", 0x4700, 0}, {"\x1b[K", 0x4F00, 0},  {"\x1b[J", 0x7500, 0},
+        {"\x1b[3~", 0x5300, 0x5300}, {"\x1b[2~", 0x5200, 0x5200}, {"\x1b[3;5~", 0x9300, 0x9300},
+        {"\x1b[1;2P", 0x5400, 0x5400}, {"\x1b[4~", 0x4F00, 0x4F00},
+    };
+    struct Terminal {
+        const char* term;
+        bool st;
+    } terminals[] = {{"st-256color", true}, {"st", true}, {"st-meta-256color", true}, {"stterm-256color", true}, {"xterm-256color", false},
+                     {"st52", false}, {"sttermx", false}};
+    for (auto [term, st] : terminals) {
+        pf::setKeyTerminal(term);
+        for (auto& c : cases) {
+            std::string s = c.bytes;
+            std::uint16_t want = st ? c.st : c.elsewhere;
+            EXPECT_EQ(readAll(s + "x"), (std::vector<std::uint16_t>{want, 0x2D78})) << term << " " << s.substr(1);
+        }
+        // Ctrl-Del, ESC [ M: on st a key at once while mouse reports are off;
+        // elsewhere, and on st while they are on, an old-style report of three bytes more.
+        for (bool mouse : {false, true}) {
+            pf::setKeyMouseReports(mouse);
+            if (st && !mouse) {
+                auto d = decode("\x1b[M", true);
+                EXPECT_EQ(d.status, Status::Key) << term;
+                EXPECT_EQ(d.code, 0x9300) << term;
+                EXPECT_EQ(readAll("\x1b[Mabc"), (std::vector<std::uint16_t>{0x9300, 0x1E61, 0x3062, 0x2E63}));
+            } else {
+                EXPECT_EQ(decode("\x1b[M", true).status, Status::NeedMore) << term << " mouse " << mouse;
+                EXPECT_EQ(readAll("\x1b[Mabcx"), (std::vector<std::uint16_t>{0, 0x2D78})) << term << " mouse " << mouse;
+            }
+        }
+        pf::setKeyMouseReports(false);
+    }
+    pf::setKeyTerminal("xterm-256color");
 }
 
 TEST(Keys, OverlongSequences) {

@@ -1,7 +1,9 @@
 // Files the program makes: created new without following a link, or made
 // beside a name and given it when finished; the printer kept until printing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <textmodes/platform/files/bytefile.h>
 #include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include "unit/syscall_fault.h"
 
 namespace fs = std::filesystem;
 
@@ -115,7 +119,12 @@ TEST_F(MadeFiles, RewriteReplacingReplacesTheNameNeverWhatItReaches) {
             EXPECT_TRUE(fs::is_directory(path("copy.bin")));
         } else {
             ASSERT_EQ(pf::ioResult(), 0);
-            EXPECT_EQ(listing().size(), kind == "nothing" ? 3u : 4u) << "a private file beside the name";
+            EXPECT_EQ(listing().size(), kind == "nothing" ? 2u : 3u) << "nameless while it is written";
+            EXPECT_TRUE(f.tempName.empty());
+            struct stat open;
+            ASSERT_EQ(fstat(f.fd, &open), 0);
+            EXPECT_EQ(open.st_mode & 0777, 0600u) << "private until complete";
+            EXPECT_EQ(open.st_nlink, 0u) << "no name at all";
             pf::BlockWrite(f, "new", 3);
             pf::Close(f);
             ASSERT_EQ(pf::ioResult(), 0);
@@ -201,6 +210,160 @@ TEST_F(MadeFiles, PrinterKeepsItsContentsUntilTheFirstTextGoesOut) {
     pf::Close(lst);
     EXPECT_EQ(get("printer"), "x\n");
     ::unsetenv("LPT1");
+}
+
+// Where the file system makes no nameless files (the kernel refuses O_TMPFILE
+// with one of the errors it gives for that), the copy is a named private file
+// beside the name, 0600, that takes the name when complete; any other refusal
+// is the error it is.
+TEST_F(MadeFiles, NamedPrivateFileWhereNoNamelessFilesAreMade) {
+    put("notes", "the user's notes\n");
+    for (auto [err, code] : {std::pair{EOPNOTSUPP, 0}, {EISDIR, 0}, {EINVAL, 0}, {EACCES, 5}}) {
+        SCOPED_TRACE(err);
+        auto copyWithoutNamelessFiles = [&, err = err] {
+            if (!faults::failSystemCall(SYS_openat, err, 2, O_TMPFILE & ~O_DIRECTORY)) _exit(90);
+            umask(022);
+            pf::ByteFile f;
+            pf::Assign(f, path("copy.bin"));
+            pf::RewriteReplacing(f, 0644);
+            if (int r = pf::ioResult()) _exit(r);
+            struct stat st;
+            if (f.tempName.empty() || ::stat(f.tempName.c_str(), &st) != 0) _exit(91);  // named while written
+            if ((st.st_mode & 0777) != 0600) _exit(92);                                 // and private
+            pf::BlockWrite(f, "new", 3);
+            pf::Close(f);
+            _exit(pf::ioResult());
+        };
+        EXPECT_EXIT(copyWithoutNamelessFiles(), ::testing::ExitedWithCode(code), "");
+        const std::vector<std::string> left = code == 0 ? std::vector<std::string>{"copy.bin", "notes", "outside"}
+                                                        : std::vector<std::string>{"notes", "outside"};
+        EXPECT_EQ(listing(), left);
+        if (code == 0) {
+            EXPECT_EQ(get("copy.bin"), "new");
+            EXPECT_EQ(modeOf("copy.bin"), 0644);
+        }
+        fs::remove_all(path("copy.bin"));
+    }
+}
+
+// Read-only is the file's own permission bits: no write bit for anyone. So
+// the answer is the same for every user: root, for whom every write is
+// allowed, is refused a 0444 file too, and an owner without the write bit
+// replaces a file that its group may write.
+TEST_F(MadeFiles, ReadOnlyIsTheFilesOwnBitsForEveryUser) {
+    for (auto [mode, refused] : {std::pair{0444u, true}, {0400u, true}, {0555u, true}, {0000u, true},
+                                 {0020u, false}, {0644u, false}, {0200u, false}}) {
+        SCOPED_TRACE(mode);
+        put("copy.bin", "the user's file");
+        chmod(path("copy.bin").c_str(), mode);
+        pf::ByteFile f;
+        pf::Assign(f, path("copy.bin"));
+        pf::RewriteReplacing(f, 0644);
+        if (refused) {
+            EXPECT_EQ(pf::ioResult(), 5);
+            EXPECT_EQ(modeOf("copy.bin"), mode);
+            chmod(path("copy.bin").c_str(), 0600);
+            EXPECT_EQ(get("copy.bin"), "the user's file");
+        } else {
+            ASSERT_EQ(pf::ioResult(), 0);
+            pf::BlockWrite(f, "new", 3);
+            pf::Close(f);
+            EXPECT_EQ(pf::ioResult(), 0);
+            EXPECT_EQ(get("copy.bin"), "new");
+        }
+        EXPECT_EQ(listing(), (std::vector<std::string>{"copy.bin", "outside"}));
+        fs::remove(path("copy.bin"));
+    }
+}
+
+// The printer at its default name, LPT1 in the working folder: a link there
+// is refused as access denied (error 5), never followed, and a plain file no
+// one may write is read-only for root too. A path given in the setting LPT1
+// is used as it stands, a link the user chose included.
+TEST_F(MadeFiles, PrinterLinksAreRefusedAtTheDefaultNameOnly) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    struct Case {
+        const char* what;
+        const char* setting;  // LPT1, or none
+        int code;
+    };
+    for (const Case& c : {Case{"link", nullptr, 5}, Case{"dangling link", nullptr, 5}, Case{"read-only", nullptr, 5},
+                          Case{"link", "LPT1", 0}, Case{"read-only", "LPT1", 5}, Case{"file", nullptr, 0}}) {
+        SCOPED_TRACE(std::string(c.what) + (c.setting ? " given in LPT1" : " at the default name"));
+        put("notes", "the user's notes\n");
+        if (std::string(c.what) == "link") fs::create_symlink("notes", path("LPT1"));
+        if (std::string(c.what) == "dangling link") fs::create_symlink(path("outside/made"), path("LPT1"));
+        if (std::string(c.what) == "read-only" || std::string(c.what) == "file") put("LPT1", "an old printout\n");
+        if (std::string(c.what) == "read-only") chmod(path("LPT1").c_str(), 0444);
+        if (c.setting) ::setenv("LPT1", c.setting, 1);
+        else ::unsetenv("LPT1");
+        pf::TextFile lst;
+        pf::AssignPrinter(lst);
+        pf::Rewrite(lst);
+        EXPECT_EQ(pf::ioResult(), c.code);
+        if (c.code == 0) {
+            pf::Write(lst, "printed");
+            pf::Close(lst);
+            EXPECT_EQ(pf::ioResult(), 0);
+            EXPECT_EQ(get(std::string(c.what) == "link" ? "notes" : "LPT1"), "printed");
+        } else {
+            EXPECT_EQ(get("notes"), "the user's notes\n");
+            if (std::string(c.what) == "read-only") EXPECT_EQ(get("LPT1"), "an old printout\n");
+            else EXPECT_TRUE(isLink("LPT1"));
+        }
+        EXPECT_TRUE(fs::is_empty(path("outside")));
+        fs::remove(path("LPT1"));
+    }
+    ::unsetenv("LPT1");
+    fs::current_path(before);
+}
+
+// A file the program made is removed only while its name still leads to it:
+// once another program has put its own file there (or taken it away), Erase
+// and every way out leave the name alone, and that is no error.
+TEST_F(MadeFiles, RemovedOnlyWhileTheNameLeadsToTheFileMade) {
+    auto replaceBehindItsBack = [&](const std::string& name) {
+        put("other", "another program's file\n");
+        fs::rename(path("other"), path(name));
+    };
+    pf::TextFile t;
+    pf::Assign(t, path("scratch.$$$"));
+    pf::RewriteNew(t);
+    pf::Close(t);
+    replaceBehindItsBack("scratch.$$$");
+    pf::Erase(t);
+    EXPECT_EQ(pf::ioResult(), 0);
+    EXPECT_EQ(get("scratch.$$$"), "another program's file\n");
+
+    pf::ByteFile b;
+    pf::Assign(b, path("copy.bin"));
+    b.removeOnExit = true;
+    pf::RewriteReplacing(b, 0600);
+    pf::Close(b);
+    ASSERT_GE(b.cleanupSlot, 0);
+    fs::remove(path("copy.bin"));  // taken away: nothing to remove, no error
+    pf::Erase(b);
+    EXPECT_EQ(pf::ioResult(), 0);
+    EXPECT_EQ(b.cleanupSlot, -1);
+
+    // The ways out: a name still leading to the file made goes, one that
+    // another program took over stays.
+    auto endWithTwoMadeFiles = [&] {
+        static char name[] = "test_platform";
+        static char* argv[] = {name, nullptr};
+        pf::startUp(1, argv);
+        pf::TextFile mine, taken;
+        pf::Assign(mine, path("mine.$$$"));
+        pf::RewriteNew(mine);
+        pf::Assign(taken, path("taken.$$$"));
+        pf::RewriteNew(taken);
+        replaceBehindItsBack("taken.$$$");
+        pf::halt(3);
+    };
+    EXPECT_EXIT(endWithTwoMadeFiles(), ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(fs::exists(path("mine.$$$")));
+    EXPECT_EQ(get("taken.$$$"), "another program's file\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A model of a terminal, for reading back what the renderer sends: cursor
 // moves (CSI H), attributes (CSI m, as xterm reads them), clearing (CSI 2J,
-// in the current background), private modes (CSI ? n h / l), UTF-8 glyphs,
-// and the wait to wrap after the last column. Colours are kept as PC
+// in the current background), private modes (CSI ? n h / l), UTF-8 glyphs
+// (or Latin-1 ones, for a terminal in a Latin-1 locale), the keypad modes
+// (ESC =, ESC >), the line-drawing set (ESC ( 0 and ESC ( B for G0, ESC ) 0
+// with SO and SI for G1), and the wait to wrap after the last column. Colours are kept as PC
 // attributes: the terminal's colour order mapped back to the PC's.
 #pragma once
 
@@ -29,7 +31,17 @@ public:
         std::size_t i = 0;
         while (i < bytes.size()) {
             unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
+                keypad = bytes[i + 1] == '=';
+                i += 2;
+            } else if (b == 0x1B && i + 2 < bytes.size() && (bytes[i + 1] == '(' || bytes[i + 1] == ')')) {
+                (bytes[i + 1] == '(' ? g0Drawing_ : g1Drawing_) = bytes[i + 2] == '0';
+                if (bytes[i + 2] != '0' && bytes[i + 2] != 'B') ++errors;
+                i += 3;
+            } else if (b == 0x0E || b == 0x0F) {
+                shifted_ = b == 0x0E;
+                ++i;
+            } else if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
                 std::size_t j = i + 2;
                 while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
                 if (j >= bytes.size()) { ++errors; return; }
@@ -41,10 +53,14 @@ public:
                 else if (b == '\n') lineFeed();
                 else if (b != 7) ++errors;
                 ++i;
+            } else if (latin1) {
+                if (b >= 0x7F && b <= 0x9F) ++errors;   // a control code to an 8-bit terminal
+                else glyph(drawing(b));
+                ++i;
             } else {
                 pf::Utf8Char u = pf::decodeUtf8(bytes.substr(i));
                 if (u.length == 0 || !u.valid) { ++errors; i += u.length ? u.length : 1; continue; }
-                glyph(u.value);
+                glyph(drawing(u.value));
                 i += u.length;
             }
         }
@@ -58,6 +74,8 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
+    bool latin1 = false;  // the terminal reads bytes as Latin-1 characters, not UTF-8
+    bool keypad = false;  // the keypad's application mode (ESC =)
     int errors = 0;      // bytes the model does not understand
     int sequences = 0;   // control sequences read
     int sgrBytes = 0;    // bytes of the CSI m sequences
@@ -66,6 +84,16 @@ private:
     std::uint8_t attr() const {
         int f = fg_ + (bold_ && fg_ < 8 ? 8 : 0);
         return static_cast<std::uint8_t>(f | bg_ << 4 | (blink_ ? 0x80 : 0));
+    }
+
+    // A character in the line-drawing set where that is in use (the VT100's
+    // set: the letters j..x are the frame's pieces, ` a f g ~ the symbols).
+    char32_t drawing(char32_t c) const {
+        if (!(shifted_ ? g1Drawing_ : g0Drawing_) || c < 0x5F || c > 0x7E) return c;
+        static constexpr char32_t kSet[] = U"\u00a0\u25c6\u2592\u2409\u240c\u240d\u240a\u00b0\u00b1\u2424\u240b"
+                                           U"\u2518\u2510\u250c\u2514\u253c\u23ba\u23bb\u2500\u23bc\u23bd\u251c"
+                                           U"\u2524\u2534\u252c\u2502\u2264\u2265\u03c0\u2260\u00a3\u00b7";
+        return kSet[c - 0x5F];
     }
 
     void lineFeed() {
@@ -136,6 +164,7 @@ private:
     bool pendingWrap_ = false;
     int fg_ = 7, bg_ = 0;
     bool bold_ = false, blink_ = false;
+    bool g0Drawing_ = false, g1Drawing_ = false, shifted_ = false;
     std::map<int, bool> modes_;
 };
 

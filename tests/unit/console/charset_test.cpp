@@ -1,0 +1,180 @@
+// The terminal's strings from its terminfo entry, against tput (the terminfo
+// library's own reading), and the text for a terminal in a locale that is
+// not UTF-8, against the character sets' own numbering.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/terminal/private/charset.h>
+#include <textmodes/platform/terminal/private/renderer.h>
+#include <textmodes/platform/terminal/private/terminfo.h>
+#include "unit/screen/vt_model.h"
+
+namespace {
+
+using pf::internal::Charset;
+using pf::internal::TermStrings;
+
+// What tput prints for a capability of a terminal ("" where it has none).
+std::string tput(const std::string& term, const char* cap) {
+    std::string cmd = "tput -T '" + term + "' " + cap + " 2>/dev/null";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return "(no tput)";
+    std::string out;
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int rc = ::pclose(p);
+    if (rc != 0 && !out.empty()) return "(tput failed)";
+    return out;
+}
+
+const char* kTerminals[] = {"xterm", "xterm-256color", "tmux-256color", "screen", "rxvt", "rxvt-unicode-256color",
+                            "linux", "vt220", "vt100", "st-256color", "kitty", "foot+base", "alacritty", "vte-256color",
+                            "konsole", "putty", "dumb", "ansi"};
+
+TEST(TermInfo, TheStringsAreTheOnesTputReads) {
+    ASSERT_EQ(tput("xterm", "smkx"), "\x1b[?1h\x1b=") << "tput (ncurses-bin) is needed as the oracle";
+    for (const char* term : kTerminals) {
+        TermStrings t;
+        ASSERT_TRUE(pf::internal::readTermStrings(term, t)) << term << ": no entry (package ncurses-term)";
+        EXPECT_EQ(t.keypadOn, tput(term, "smkx")) << term;
+        EXPECT_EQ(t.keypadOff, tput(term, "rmkx")) << term;
+        EXPECT_EQ(t.acsOn, tput(term, "smacs")) << term;
+        EXPECT_EQ(t.acsOff, tput(term, "rmacs")) << term;
+        EXPECT_EQ(t.acsChars, tput(term, "acsc")) << term;
+        EXPECT_EQ(t.acsEnable, tput(term, "enacs")) << term;
+    }
+    TermStrings t;
+    for (const char* bad : {"", "no-such-terminal", "../x/xterm", "x/../../xterm", ".", ".."})
+        EXPECT_FALSE(pf::internal::readTermStrings(bad, t)) << bad;
+    EXPECT_TRUE(t.keypadOn.empty());
+}
+
+TEST(TermInfo, ABrokenEntryIsNone) {
+    TermStrings t;
+    std::string header("\x1a\x01\x05\x00\x00\x00\x00\x00\x20\x00\x10\x00", 12);   // 32 strings, a table of 16 bytes
+    for (std::size_t cut = 0; cut < header.size() + 20; ++cut)
+        EXPECT_FALSE(pf::internal::parseTermStrings((header + "name\0").substr(0, cut), t)) << cut;
+    EXPECT_FALSE(pf::internal::parseTermStrings(std::string(12, '\xff'), t));
+}
+
+TermStrings xterm() {
+    TermStrings t;
+    pf::internal::readTermStrings("xterm-256color", t);
+    return t;
+}
+
+// Everything a charset sends for every code, as glyphs (the screen's cells) or as text.
+std::string allCodes(const Charset& cs, bool glyphs) {
+    std::string codes, out;
+    for (int c = 0; c < 256; ++c) codes += static_cast<char>(c);
+    bool drawing = false;
+    pf::internal::appendText(out, cs, codes, glyphs, drawing);
+    pf::internal::lineDrawingOff(out, cs, drawing);
+    return out;
+}
+
+TEST(Charset, UTF8IsAsBefore) {
+    Charset cs = pf::internal::makeCharset("UTF-8", false, xterm());
+    EXPECT_TRUE(cs.utf8);
+    std::string codes;
+    for (int c = 0; c < 256; ++c) codes += static_cast<char>(c);
+    EXPECT_EQ(allCodes(cs, false), pf::toUtf8(codes)) << "text: control codes as themselves";
+    std::string glyphs;
+    for (int c = 0; c < 256; ++c) pf::appendGlyphUtf8(glyphs, static_cast<std::uint8_t>(c));
+    EXPECT_EQ(allCodes(cs, true), glyphs);
+}
+
+// Latin-1, whose byte is the character's number: each glyph it has goes as
+// that byte, the frames through xterm's line-drawing set, and never a byte
+// from 0x80 to 0x9F.
+TEST(Charset, Latin1SendsItsOwnBytesAndTheFramesInTheLineDrawingSet) {
+    for (const char* codeset : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "ANSI_X3.4-1968"}) {
+        for (bool withDrawing : {true, false}) {
+            Charset cs = pf::internal::makeCharset(codeset, true, withDrawing ? xterm() : TermStrings{});
+            ASSERT_FALSE(cs.utf8);
+            for (bool glyphs : {true, false}) {
+                std::string out = allCodes(cs, glyphs);
+                for (unsigned char b : out) {
+                    EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << codeset << " sends " << int(b);
+                    if (glyphs) {
+                        EXPECT_TRUE(b >= 0x20 || b == 0x1B) << codeset << " sends the control code " << int(b);
+                    }
+                }
+            }
+            vt::Model m(256, 1);
+            m.latin1 = true;
+            std::string latin1 = std::string_view(codeset) == "ISO-8859-1" ? allCodes(cs, true) : "";
+            m.feed(latin1);
+            for (int c = 0; c < 256 && !latin1.empty(); ++c) {
+                char32_t u = c == 0 ? U' ' : pf::kCp437ToUnicode[c];
+                char32_t shown = m.at(c + 1, 1).ch;
+                if (u < 0x100 && !(u >= 0x7F && u < 0xA0)) {
+                    EXPECT_EQ(shown, u) << "code " << c << ": Latin-1 has it";
+                } else if (withDrawing && (u == U'\u2550' || u == U'\u2554' || u == U'\u255d' || u == U'\u2502')) {
+                    char32_t single = u == U'\u2550' ? U'\u2500' : u == U'\u2554' ? U'\u250c' : u == U'\u255d' ? U'\u2518' : u;
+                    EXPECT_EQ(shown, single) << "code " << c << ": the frame as the terminal's own";
+                } else if (cs.lineDrawing[c]) {
+                    EXPECT_GE(shown, 0x80u) << "code " << c << ": a character of the terminal's line-drawing set";
+                    EXPECT_TRUE(withDrawing);
+                } else if (!withDrawing && u >= 0x2500 && u < 0x2580) {
+                    EXPECT_NE(std::string_view("+-|").find(static_cast<char>(shown)), std::string_view::npos) << c;
+                } else {
+                    EXPECT_LT(shown, 0x80u) << "code " << c << ": a stand-in";
+                }
+            }
+            if (!latin1.empty()) {
+                EXPECT_EQ(m.errors, 0) << codeset;
+            }
+        }
+    }
+}
+
+TEST(Charset, TypedBytesAreTheSetsCharacters) {
+    Charset latin1 = pf::internal::makeCharset("ISO-8859-1", true, {});
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ(latin1.typed[i], i < 0x20 ? 0 : static_cast<char32_t>(0x80 + i)) << i;
+    Charset koi8 = pf::internal::makeCharset("KOI8-R", true, {});
+    EXPECT_EQ(koi8.typed[0xC1 - 0x80], U'\u0430') << "Cyrillic small a";
+    EXPECT_EQ(koi8.typed[0x80 - 0x80], 0u) << "0x80..0x9F are never taken as typed characters";
+    Charset ascii = pf::internal::makeCharset("ANSI_X3.4-1968", true, {});
+    for (char32_t u : ascii.typed) EXPECT_EQ(u, 0u);
+}
+
+// The renderer in an ASCII locale: the panel's double frame in the
+// terminal's line-drawing set, read back by a model of the terminal.
+TEST(Charset, TheRendererDrawsFramesInTheLineDrawingSet) {
+    for (const char* term : {"xterm-256color", "linux", "dumb"}) {
+        TermStrings t;
+        pf::internal::readTermStrings(term, t);
+        Charset cs = pf::internal::makeCharset("ANSI_X3.4-1968", true, t);
+        pf::internal::Renderer r;
+        r.charset = &cs;
+        std::string out;
+        pf::internal::renderStart(r, 10, 3, 10, 3, out);
+        std::vector<pf::Cell> cells(30, pf::Cell{' ', 7});
+        const std::uint8_t top[] = {0xD5, 0xCD, 'T', 0xCD, 0xB8};
+        for (int i = 0; i < 5; ++i) cells[i] = pf::Cell{top[i], 0x1F};
+        cells[10] = pf::Cell{0xB3, 7};
+        cells[11] = pf::Cell{0x82, 7};
+        std::vector<std::uint8_t> dirty(3, 1);
+        pf::internal::renderCells(r, cells, dirty, 1, 1, true, out);
+        vt::Model m(10, 3);
+        m.feed(out);
+        bool drawing = !t.acsChars.empty();
+        std::u32string row;
+        for (int x = 1; x <= 5; ++x) row += m.at(x, 1).ch;
+        EXPECT_EQ(row, drawing ? U"\u250c\u2500T\u2500\u2510" : U"+-T-+") << term;
+        EXPECT_EQ(m.at(1, 2).ch, drawing ? U'\u2502' : U'|') << term;
+        EXPECT_EQ(m.at(2, 2).ch, U'e') << term;
+        EXPECT_EQ(m.at(3, 1).attr, 0x1F) << term;
+        EXPECT_EQ(m.errors, 0) << term;
+        for (unsigned char b : out) EXPECT_LT(b, 0x80) << term;
+        EXPECT_FALSE(drawing && out.rfind(t.acsOff) < out.rfind(t.acsOn)) << "the drawing ends out of the set";
+    }
+}
+
+}  // namespace
