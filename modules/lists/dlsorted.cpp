@@ -1,5 +1,8 @@
 // Ordered insertion into a doubly linked list, searching from the current node.
 #include <textmodes/modules/lists/lists.h>
+
+#include <cstring>
+
 #include <textmodes/platform/runtime/heap.h>
 
 namespace textmodes {
@@ -8,31 +11,62 @@ namespace {
 
 enum class Place { AtTail, AtHead, BeforeCurrent, AfterCurrent };
 
+// A copy of a node's item into the scratch buffer; the common sizes as one move.
+void copyItem(void* S, const dlNode* N, std::uint16_t size) {
+    switch (size) {
+        case 0: return;
+        case 4: std::memcpy(S, N->Data, 4); return;
+        case 8: std::memcpy(S, N->Data, 8); return;
+        default: std::memcpy(S, N->Data, size);
+    }
+}
+
 // Walks from the current node (from the ends when there is none) to the place
 // of Item, reading the items it passes into the scratch buffer S, and leaves
 // the node to insert next to as the current one. Precedes is called once per
 // item read.
 Place findPlace(dlList& L, const void* Item, dlPrecedesFunc Precedes, void* S) {
-    bool precedes;
-    if (dlGetCurrent(L, S)) {
-        precedes = Precedes(S, Item);
+    const std::uint16_t size = L.ItemSize;
+    auto precedes = [&](const dlNode* N) {
+        copyItem(S, N, size);
+        return Precedes(S, Item);
+    };
+    dlNode* at = L.Current;
+    bool before;
+    if (at != nullptr) {
+        before = precedes(at);
     } else {
-        dlGetLast(L, S);
-        if (Precedes(S, Item)) return Place::AtTail;
-        dlGetFirst(L, S);
-        if (!Precedes(S, Item)) return Place::AtHead;
-        precedes = true;  // the head may stand before it: search on from there
+        if (precedes(L.Tail)) {
+            L.Current = L.Tail;
+            return Place::AtTail;
+        }
+        if (!precedes(L.Head)) {
+            L.Current = L.Head;
+            return Place::AtHead;
+        }
+        at = L.Head;
+        before = true;  // the head may stand before it: search on from there
     }
-    if (precedes) {
+    if (before) {
         // Forward to the first item that may not stand before the new one;
-        // past the tail, precedes keeps the answer for the tail's item.
-        while (dlGetNext(L, S) && (precedes = Precedes(S, Item))) {}
-        return precedes ? Place::AtTail : Place::BeforeCurrent;
+        // past the tail, the answer for the tail's item stands.
+        for (at = at->Next; at != nullptr; at = at->Next)
+            if (!precedes(at)) {
+                L.Current = at;
+                return Place::BeforeCurrent;
+            }
+        L.Current = nullptr;
+        return Place::AtTail;
     }
     // Backward to the nearest item that may stand before it; past the head,
-    // precedes keeps the answer for the head's item.
-    while (dlGetPrev(L, S) && !(precedes = Precedes(S, Item))) {}
-    return precedes ? Place::AfterCurrent : Place::AtHead;
+    // the answer for the head's item stands.
+    for (at = at->Prev; at != nullptr; at = at->Prev)
+        if (precedes(at)) {
+            L.Current = at;
+            return Place::AfterCurrent;
+        }
+    L.Current = nullptr;
+    return Place::AtHead;
 }
 
 }  // namespace

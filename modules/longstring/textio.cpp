@@ -28,16 +28,6 @@ bool latch(pf::CallSite where) {
     return status == 0;
 }
 
-// Appends one chunk of a line. A chunk that would take A past 65517 characters
-// is cut at A's capacity like any other, so the text read stays one unbroken
-// start of the line.
-void appendChunk(LongString A, const ShortString& s, pf::CallSite where) {
-    if (A->length + s.len <= lsMaxLength)
-        lsConcatStr(A, s, A, where);
-    else
-        lsi::append(A, s.ch, s.len);
-}
-
 }  // namespace
 
 const bool& lsIoChecking = checking;
@@ -52,34 +42,46 @@ std::uint16_t lsIoResult() {
     return r;
 }
 
+// The line goes straight into A, in one read: as the pieces of 255 would
+// take it, up to A's capacity and on to the end of the piece that reaches
+// it, whose characters beyond the capacity are dropped. When a read fails, A
+// keeps the pieces read whole before the failure, as a read piece by piece
+// would have appended them, and the rest of the line stays.
 void lsReadLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;  // the module decides itself whether an error stops the program
-    A->length = 0;
-    while (!pf::Eoln(F) && A->length < A->capacity) {
-        ShortString s = pf::ReadStr(F);
-        if (!latch(where)) return;  // A keeps what was read; the rest of the line stays
-        appendChunk(A, s, where);
+    std::size_t n = pf::ReadChars(F, A->chars(), A->capacity);
+    if (n == A->capacity && n % kChunk != 0 && !pf::ioPending()) {
+        char beyond[kChunk];
+        n += pf::ReadChars(F, beyond, kChunk - n % kChunk);
+    }
+    A->length = static_cast<std::uint16_t>(std::min<std::size_t>(n, A->capacity));
+    if (!latch(where)) {
+        A->length = static_cast<std::uint16_t>(std::min<std::size_t>(n / kChunk * kChunk, A->capacity));
+        return;
     }
     pf::ReadLn(F);
     latch(where);
 }
 
+// The chunks are written from the scratch copy where they stand: the same
+// text, the same flush after each, without moving what is left forward.
 void lsWriteLn(pf::TextFile& F, LongString A, pf::CallSite where) {
     pendingCheck(where);
     pf::IoCheckOff off;
     LongString w = lsi::scratchCopy(A, A->length, where);
+    std::string_view text = w->view();
     for (std::uint16_t n = A->length / kChunk; n > 0; --n) {
-        pf::Write(F, w->view().substr(0, kChunk));
+        pf::Write(F, text.substr(0, kChunk));
         latch(where);
         pf::Flush(F);
         if (!latch(where)) {
             lsDispose(w, where);
             return;
         }
-        lsDelete(w, 1, kChunk, w);
+        text.remove_prefix(kChunk);
     }
-    pf::WriteLn(F, w->view());
+    pf::WriteLn(F, text);
     latch(where);
     pf::Flush(F);
     latch(where);

@@ -332,20 +332,48 @@ void Flush(TextFile& f, Here where) {
     drainOrFail(f, where);
 }
 
+std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where) {
+    if (!checkInput(f, where)) return 0;
+    std::size_t n = 0;
+    // Block by block: the bytes up to a LF, or up to a CR that may end the
+    // line, go in one copy; such a CR is then looked at alone.
+    while (n < most && fill(f, where)) {
+        const char* at = f.buf + f.pos;
+        std::size_t take = std::min(f.end - f.pos, most - n);
+        if (const char* lf = static_cast<const char*>(std::memchr(at, '\n', take))) {
+            std::size_t length = static_cast<std::size_t>(lf - at);
+            if (length > 0 && at[length - 1] == '\r') --length;  // CR LF: the line end as well
+            std::memcpy(to + n, at, length);
+            f.pos += length;
+            return n + length;
+        }
+        std::size_t plain = at[take - 1] == '\r' ? take - 1 : take;  // a CR last may begin the line end
+        std::memcpy(to + n, at, plain);
+        f.pos += plain;
+        n += plain;
+        if (plain == take) continue;
+        if (atLineEnd(f, where) || ioPending()) break;
+        to[n++] = f.buf[f.pos++];  // a CR that is text
+    }
+    return n;
+}
+
 ShortString ReadStr(TextFile& f, Here where) {
     ShortString s;
-    if (!checkInput(f, where)) return s;
-    while (s.len < 255 && fill(f, where) && !atLineEnd(f, where) && !ioPending()) {
-        s += f.buf[f.pos++];
-    }
+    s.len = static_cast<std::uint8_t>(ReadChars(f, s.ch, 255, where));
     return s;
 }
 
 void ReadLn(TextFile& f, Here where) {
     if (!checkInput(f, where)) return;
     while (fill(f, where)) {
-        char c = f.buf[f.pos++];
-        if (c == '\n') return;
+        const char* at = f.buf + f.pos;
+        const void* lf = std::memchr(at, '\n', f.end - f.pos);
+        if (lf) {
+            f.pos += static_cast<std::size_t>(static_cast<const char*>(lf) - at) + 1;
+            return;
+        }
+        f.pos = f.end;
     }
 }
 

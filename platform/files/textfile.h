@@ -38,7 +38,7 @@ struct TEXTMODES_API TextFile {
     bool flushEachWrite = false;  // a terminal sees every write at once
     std::string name;
 
-    static constexpr std::size_t kBufSize = 4096;
+    static constexpr std::size_t kBufSize = 16384;
     char buf[kBufSize];
     std::size_t pos = 0;  // input: next byte; output: bytes buffered
     std::size_t end = 0;  // input: bytes in the buffer
@@ -92,6 +92,9 @@ TEXTMODES_API void Flush(TextFile& f, Here where = Here::current());
 
 // Up to 255 characters of the current line, stopping before its end.
 TEXTMODES_API ShortString ReadStr(TextFile& f, Here where = Here::current());
+// The same for up to `most` characters into `to`: how many were read. As
+// many ReadStr calls in a row read, but in one step.
+TEXTMODES_API std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where = Here::current());
 // Skips the rest of the current line and its end.
 TEXTMODES_API void ReadLn(TextFile& f, Here where = Here::current());
 // At the end of a line (the end of the file counts as one).

@@ -1,9 +1,21 @@
 // The heap: soft-failing allocation and the free-memory figures.
 //
-// Blocks come from the system allocator, but every block is also placed in a
-// notional heap of fixed size (first fit, 8-byte granules, neighbours merged on
-// release), and the figures describe that notional heap. They are therefore the
-// same from run to run, and equal again once everything is released.
+// Every block is placed in a notional heap of fixed size (first fit: the
+// lowest free range that holds it, in 8-byte granules, neighbours merged on
+// release), and the figures describe that notional heap. They are therefore
+// the same from run to run, and equal again once everything is released.
+// Placing a block and releasing it take time logarithmic in the heap's size,
+// however many blocks and free ranges there are. Blocks are aligned for any
+// type (16 bytes); they are carved from one reserved range of memory, or, in
+// the builds with AddressSanitizer and where that range cannot be reserved,
+// are each a block of the system allocator, so that the sanitizer sees every
+// one.
+//
+// Memory the system refuses to a container anywhere in the program (a text, a
+// table) ends the program with the fatal run-time error 203 after the exit
+// table, as heap exhaustion does where no softer way exists: no exception
+// leaves a routine for it (a program that sets a new-handler of its own keeps
+// it).
 //
 // The size of the notional heap is the build setting TEXTMODES_HEAP_SIZE
 // (default 1 GiB), or what heapSetSize sets before the first allocation. The
@@ -53,6 +65,10 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
 // that a routine releasing a linked record can tell a record already given
 // back before it reads its links.
 TEXTMODES_API bool heapHolds(const void* block);
+
+// Where a block the heap holds begins in the notional heap, in bytes from its
+// start; -1 for anything else. For tests that follow the placement.
+TEXTMODES_API std::int64_t heapOffset(const void* block);
 
 TEXTMODES_API std::uint32_t heapMemAvail();  // total free bytes
 TEXTMODES_API std::uint32_t heapMaxAvail();  // largest free block

@@ -25,9 +25,20 @@ struct Registered {
     void (*placedStep)(pf::CallSite);
 };
 
-std::vector<Registered>& startupSteps() {
-    static std::vector<Registered> steps;
-    return steps;
+// A plain table as well: steps register themselves while the program's
+// statics are built, when no allocation may fail through an exception.
+void writeStandardError(const char* text);
+
+constexpr int kMaxStartupSteps = 32;
+Registered startupSteps[kMaxStartupSteps];
+int startupStepCount = 0;
+
+void registerStartup(Registered r) {
+    if (startupStepCount == kMaxStartupSteps) {
+        writeStandardError("textmodes: too many start-up steps registered (at most 32)\n");
+        std::abort();
+    }
+    startupSteps[startupStepCount++] = r;
 }
 
 // A plain table, so that it outlives every static destructor run at exit.
@@ -222,10 +233,8 @@ bool internal::takeResized() {
     return was;
 }
 
-StartupStep::StartupStep(int order, void (*step)()) { startupSteps().push_back({order, step, nullptr}); }
-StartupStep::StartupStep(int order, void (*step)(pf::CallSite)) {
-    startupSteps().push_back({order, nullptr, step});
-}
+StartupStep::StartupStep(int order, void (*step)()) { registerStartup({order, step, nullptr}); }
+StartupStep::StartupStep(int order, void (*step)(pf::CallSite)) { registerStartup({order, nullptr, step}); }
 
 void onExit(void (*step)()) {
     if (exitStepCount == kMaxExitSteps) {
@@ -264,9 +273,14 @@ void startUp(int argc, char** argv, pf::CallSite where) {
     install(SIGWINCH, onResize);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
     ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program
-    auto steps = startupSteps();
-    std::stable_sort(steps.begin(), steps.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& s : steps) s.step ? s.step() : s.placedStep(where);
+    Registered steps[kMaxStartupSteps];  // in order, those of one order as they registered
+    int n = 0;
+    for (int i = 0; i < startupStepCount; ++i) {
+        int at = n++;
+        for (; at > 0 && steps[at - 1].order > startupSteps[i].order; --at) steps[at] = steps[at - 1];
+        steps[at] = startupSteps[i];
+    }
+    for (int i = 0; i < n; ++i) steps[i].step ? steps[i].step() : steps[i].placedStep(where);
 }
 
 void halt(int code) {
@@ -285,11 +299,12 @@ void misuseError(std::string_view message) {
 
 void runError(int code, pf::CallSite where) {
     runExitSteps();
-    std::string file = where.file_name();
-    if (auto slash = file.find_last_of('/'); slash != std::string::npos) file.erase(0, slash + 1);
+    // No allocation here: the error may be the end of memory itself.
+    const char* file = where.file_name();
+    if (const char* slash = std::strrchr(file, '/')) file = slash + 1;
     char line[320];
     const char* fresh = internal::handle1AtLineStart() ? "" : "\n";
-    int n = std::snprintf(line, sizeof line, "%sRuntime error %03d at %s:%u.\n", fresh, code, file.c_str(),
+    int n = std::snprintf(line, sizeof line, "%sRuntime error %03d at %s:%u.\n", fresh, code, file,
                           static_cast<unsigned>(where.line()));
     if (n > 0) {
         ssize_t ignored = write(1, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));

@@ -118,8 +118,10 @@ void appendCode(std::string& out, const Charset& cs, std::uint8_t code, bool& in
 std::string localeCodeset(bool& singleByte) {
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = now ? now : "C";
-    std::string codeset = "ANSI_X3.4-1968";
-    singleByte = true;
+    // A locale that cannot be taken up (not installed, or no memory for it)
+    // tells nothing of the terminal: UTF-8 then, as the programs always wrote.
+    std::string codeset = "UTF-8";
+    singleByte = false;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         codeset = nl_langinfo(CODESET);
         singleByte = MB_CUR_MAX == 1;

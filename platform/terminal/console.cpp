@@ -35,7 +35,7 @@ using console::Source;
 namespace {
 
 constexpr int kEscWaitMs = 50;        // how long a lone ESC waits for the rest of a sequence
-constexpr std::size_t kBlock = 4096;  // bytes asked for by one read
+constexpr std::size_t kBlock = 16384;  // bytes asked for by one read
 constexpr std::size_t kLineTextMax = 1024;   // of the last line's text kept for showing it again
 
 constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
@@ -212,6 +212,12 @@ bool waitForBytes(int timeoutMs) {
 
 namespace console {
 
+void settle() {
+    if (con.taken == 0) return;
+    con.pending.erase(0, con.taken);
+    con.taken = 0;
+}
+
 // Reads more bytes into pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input). While it waits
 // on the terminal, a stop and continue or a resize redraws the screen. A read
@@ -222,6 +228,7 @@ namespace console {
 // (128 + SIGHUP).
 bool readMore(int timeoutMs) {
     if (con.endOfInput) return false;
+    settle();
     if (con.source == Source::Script) {  // a test's bytes were all there at once
         con.endOfInput = true;
         return false;
@@ -267,6 +274,7 @@ void beforeRead() {
 // that asks for them, and dropped otherwise.
 std::uint16_t nextKey(MouseReport* mouse, bool* isMouse) {
     beforeRead();
+    settle();
     for (;;) {
         if (con.afterCr && !con.pending.empty()) {
             char next = con.pending.front();
@@ -424,6 +432,7 @@ void conScriptKeys(std::string_view bytes) {
     open();
     con.source = Source::Script;
     con.pending.assign(bytes);
+    con.taken = 0;
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;

@@ -35,8 +35,9 @@ struct Charset {
 };
 
 // The character set of the user's locale (nl_langinfo(CODESET) of LC_CTYPE
-// as the environment sets it), and whether it has one byte per character.
-// The program's own locale is left as it was.
+// as the environment sets it), and whether it has one byte per character;
+// UTF-8 where the locale cannot be taken up. The program's own locale is
+// left as it was.
 std::string localeCodeset(bool& singleByte);
 
 // The set for a locale's character set and a terminal's strings.

@@ -33,6 +33,7 @@ struct Console {
     termios saved{};
     CleanupSlot modes = -1;     // the saved modes in the cleanup table while raw
     std::string pending;        // bytes read but not yet decoded
+    std::size_t taken = 0;      // bytes at pending's front the line reader took, not yet cut off
     bool endOfInput = false;
     bool breakGiven = false;    // the one Ctrl-Break given at the end of input
     int extended = -1;          // scan code waiting for the next conReadKey
@@ -54,6 +55,11 @@ extern Console con;
 // Reads more bytes into con.pending; waits at most timeoutMs (-1: until some
 // come). False when nothing came (time out or end of input).
 bool readMore(int timeoutMs);
+
+// Cuts off the bytes the redirected line reader has taken (con.taken), which
+// it leaves in place from one line to the next: one cut per block read, not
+// one per line.
+void settle();
 
 // What every read does first: the console opened, raw mode entered where it
 // is a terminal, output files flushed, the screen shown.

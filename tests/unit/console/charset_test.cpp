@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,27 @@ TEST(Charset, UTF8IsAsBefore) {
     std::string glyphs;
     for (int c = 0; c < 256; ++c) pf::appendGlyphUtf8(glyphs, static_cast<std::uint8_t>(c));
     EXPECT_EQ(allCodes(cs, true), glyphs);
+}
+
+// The locale's set as the environment names it: C is plain ASCII, one byte a
+// character; a locale that cannot be taken up (not installed) tells nothing of
+// the terminal, which then gets UTF-8 as before.
+TEST(Charset, TheLocalesSetAndALocaleThatIsNotThere) {
+    struct Case { const char* locale; const char* codeset; bool singleByte; } cases[] = {
+        {"C", "ANSI_X3.4-1968", true},
+        {"C.UTF-8", "UTF-8", false},
+        {"xx_NOWHERE.ISO-8859-1", "UTF-8", false},
+    };
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        bool singleByte = !c.singleByte;
+        EXPECT_EQ(pf::internal::localeCodeset(singleByte), c.codeset) << c.locale;
+        EXPECT_EQ(singleByte, c.singleByte) << c.locale;
+    }
+    if (before) ::setenv("LC_ALL", saved.c_str(), 1);
+    else ::unsetenv("LC_ALL");
 }
 
 // Latin-1, whose byte is the character's number: each glyph it has goes as

@@ -129,9 +129,9 @@ TEST(Heap, TextIoScratchRecords) {
     Rec got(1000);
     EXPECT_EXIT(
         {
-            pf::heapFailAfter(3);  // one scratch record for each of the three chunks
+            pf::heapFailAfter(0);  // the line goes straight into the record: no scratch record at all
             lsReadLn(in, got);
-            std::exit(pf::heapAlloc(1) == nullptr && lsLength(got) == 600 ? 0 : 1);
+            std::exit(lsLength(got) == 600 && str(got) == std::string(600, 'x') ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     pf::heapUnlimit();
@@ -202,7 +202,7 @@ TEST(Heap, ExhaustionIsFatal) {
 }
 
 // Every error raised inside a routine names the caller's line: the scratch
-// copy of lsWriteLn, the chunks of lsReadLn, the temporaries of the function
+// copy of lsWriteLn, the temporaries of the function
 // forms and their Str scratch records, a double release.
 TEST(Heap, FatalErrorsNameTheCallersLine) {
     auto died = [](int code) {
@@ -225,19 +225,6 @@ TEST(Heap, FatalErrorsNameTheCallersLine) {
              pf::Rewrite(out);
              pf::heapFailAfter(0);
              lsWriteLn(out, line);
-         }},
-        {"lsReadLn", -1, 250, [&] {
-             pf::TextFile out;
-             pf::Assign(out, name);
-             pf::Rewrite(out);
-             pf::WriteLn(out, "more than nothing");
-             pf::Close(out);
-             pf::TextFile in;
-             pf::Assign(in, name);
-             pf::Reset(in);
-             Rec got(100);
-             pf::heapFailAfter(0);
-             lsReadLn(in, got);
          }},
         {"lsStr2LongStringF", 0, 251, [] { lsStr2LongStringF("x"); }},
         {"lsConcatStrF", 1, 251, [&] { lsConcatStrF(a, "x"); }},
