@@ -21,5 +21,14 @@ esac
 case "$out" in
   *"[  SKIPPED ] 1 test"*"this processor lacks "*|*"this processor lacks "*"[  SKIPPED ] 1 test"*) exit 0 ;;
 esac
+# A fault the kernel makes through seccomp cannot be made under a user-mode
+# emulator, which has no seccomp filters: such a skip passes only when an
+# emulator (qemu-user) runs the test, and fails on a real kernel.
+case "$(basename "$1")" in
+  qemu-*)
+    case "$out" in
+      *"[  SKIPPED ] 1 test"*"the emulator lacks "*|*"the emulator lacks "*"[  SKIPPED ] 1 test"*) exit 0 ;;
+    esac ;;
+esac
 echo "gtest_entry: the test program ended with status 0 but without the summary of a passed test: it stopped early" >&2
 exit 1

@@ -3,7 +3,14 @@
 // process (a seccomp filter, which cannot be taken back, so it belongs in a
 // death test's child). With a flag, only the calls whose argument `arg` has
 // that bit set (or, with whenSet false, has it clear) are hit.
+//
+// A user-mode emulator (qemu-user, which runs the cross builds' tests) has no
+// seccomp filters: there FAULTS_NEED_SECCOMP() skips the test with a reason
+// that the test entry accepts only when an emulator runs it
+// (tests/harness/gtest_entry.sh); on a real kernel it must run.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -23,6 +30,8 @@ inline constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 inline constexpr std::uint32_t kArch = AUDIT_ARCH_I386;
 #elif defined(__aarch64__)
 inline constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#elif defined(__s390x__)
+inline constexpr std::uint32_t kArch = AUDIT_ARCH_S390X;
 #else
 #error "syscall_fault.h knows no seccomp architecture for this machine"
 #endif
@@ -30,8 +39,11 @@ inline constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 // False when the filter could not be installed. `fail` is the seccomp action.
 inline bool filterSystemCall(long nr, std::uint32_t fail, int arg = -1, std::uint32_t flag = 0, bool whenSet = true) {
     const auto call = static_cast<std::uint32_t>(nr);
-    // The low 32 bits of the argument (little-endian).
-    const auto argument = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * static_cast<unsigned>(arg < 0 ? 0 : arg));
+    // The low 32 bits of the 64-bit argument: its first half on a little-endian
+    // machine, its second on a big-endian one.
+    constexpr unsigned lowHalf = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
+    const auto argument =
+        static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * static_cast<unsigned>(arg < 0 ? 0 : arg) + lowHalf);
     sock_filter any[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 3),
@@ -68,4 +80,13 @@ inline bool failSystemCall(long nr, int err, int arg = -1, std::uint32_t flag = 
     return filterSystemCall(nr, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(err) & SECCOMP_RET_DATA), arg, flag);
 }
 
+// Whether this system takes seccomp filters.
+inline bool seccompAvailable() { return ::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) >= 0; }
+
 }  // namespace faults
+
+#define FAULTS_NEED_SECCOMP()                                                                        \
+    do {                                                                                             \
+        if (!faults::seccompAvailable())                                                             \
+            GTEST_SKIP() << "the emulator lacks seccomp filters, so the kernel cannot make this fault"; \
+    } while (0)

@@ -174,6 +174,7 @@ TEST_F(CrcFiles, CrcCalcLeavesTheFileAsItWas) {
 // table for a file whose attributes clearing does not change): the kernel
 // ends the process at the first such call.
 TEST_F(CrcFiles, CrcCalcMakesNoStatByNameAndNoSignalMaskChange) {
+    FAULTS_NEED_SECCOMP();
     std::vector<std::pair<std::string, Bytes>> files;
     for (std::size_t size : {0u, 4096u, 16384u, 65536u + 7}) {
         Bytes bytes = randomBytes(size, 60 + static_cast<unsigned>(size));
@@ -316,6 +317,7 @@ TEST_F(CrcFiles, ReadOnlyDestinationCannotBeCreatedByAnyUser) {
 // A date stamp the file system refuses (here the kernel refuses every
 // utimensat) is the fatal I/O error, with no copy made.
 TEST_F(CrcFiles, StampThatCannotBeSetIsReported) {
+    FAULTS_NEED_SECCOMP();
     std::string src = source(randomBytes(20000, 9)), dst = path("copy.bin");
     auto copyWithoutStamps = [&] {
         if (!faults::failSystemCall(SYS_utimensat, EPERM)) _exit(90);

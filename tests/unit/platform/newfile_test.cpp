@@ -217,6 +217,7 @@ TEST_F(MadeFiles, PrinterKeepsItsContentsUntilTheFirstTextGoesOut) {
 // beside the name, 0600, that takes the name when complete; any other refusal
 // is the error it is.
 TEST_F(MadeFiles, NamedPrivateFileWhereNoNamelessFilesAreMade) {
+    FAULTS_NEED_SECCOMP();
     put("notes", "the user's notes\n");
     for (auto [err, code] : {std::pair{EOPNOTSUPP, 0}, {EISDIR, 0}, {EINVAL, 0}, {EACCES, 5}}) {
         SCOPED_TRACE(err);
