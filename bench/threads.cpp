@@ -1,8 +1,9 @@
-// The cost of the single-thread test (a comparison with the thread that ran
+// The cost of the single-thread test (whether this is the thread that ran
 // pf::startUp) on the heap's every request: pf::heapAlloc and pf::heapFreeRaw,
 // which make it, against the same requests without it, measured interleaved
-// in one run (batches of each in turn, the best batch of each kept), after a
-// check that both did the same work. The counter "ratio" is tested / untested;
+// in one run (101 short batches of each in turn, the best batch of each kept,
+// which leaves the machine's noise out), after a check that both did the same
+// work. The counter "ratio" is tested / untested;
 // the goal is at most 1.05, which keeps the test in every build.
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ void BM_HeapRequests(benchmark::State& state) {
     const std::uint32_t before = pf::heapMemAvail();
     if (tested() != kBlocks || untested() != kBlocks || pf::heapMemAvail() != before)
         state.SkipWithError("the two did not do the same work");
-    constexpr int kReps = 2000;
+    constexpr int kReps = 200;
     double best[2] = {1e30, 1e30};  // ns per request and release: tested, untested
     auto time = [](int (*run)()) {
         auto t0 = Clock::now();
@@ -52,7 +53,7 @@ void BM_HeapRequests(benchmark::State& state) {
         return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (kReps * kBlocks);
     };
     for (auto _ : state) {
-        for (int b = 0; b < 7; ++b) {  // each goes first in every other batch
+        for (int b = 0; b < 101; ++b) {  // each goes first in every other batch
             if (b % 2) best[1] = std::min(best[1], time(untested));
             best[0] = std::min(best[0], time(tested));
             if (b % 2 == 0) best[1] = std::min(best[1], time(untested));
