@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -192,6 +193,21 @@ enum class Waited { Bytes, TimedOut, Signal, End };
 // How a wait for bytes may end besides bytes coming: after timeoutMs
 // (negative: never), at a signal when `signals`, and at once when a resize
 // came after the count `resizes` (negative: not looked at).
+// One wait for `fd` to become readable, with the signal mask `mask` in force
+// only during the wait: ppoll where the system has it, else pselect (macOS),
+// which does the same for one descriptor.
+int waitReadable(int fd, const timespec* limit, const sigset_t* mask) {
+#if defined(__APPLE__)
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    return ::pselect(fd + 1, &readable, nullptr, nullptr, limit, mask);
+#else
+    pollfd p{fd, POLLIN, 0};
+    return ::ppoll(&p, 1, limit, mask);
+#endif
+}
+
 struct Wait {
     int timeoutMs = -1;
     bool signals = false;
@@ -217,8 +233,7 @@ Waited waitForBytes(const Wait& w) {
             break;
         }
         if (w.timeoutMs < 0 || w.signals) show();
-        pollfd p{con.in, POLLIN, 0};
-        int r = ppoll(&p, 1, w.timeoutMs < 0 ? nullptr : &limit, &old);
+        int r = waitReadable(con.in, w.timeoutMs < 0 ? nullptr : &limit, &old);
         if (r == 0) result = Waited::TimedOut;
         if (r >= 0 || errno != EINTR) break;
         if (w.signals) {
