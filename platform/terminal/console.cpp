@@ -525,15 +525,30 @@ bool conOutputLost() {
 
 // ---- Test hooks ----
 
-void conScriptKeys(std::string_view bytes) {
+namespace {
+
+// The input starts afresh from `source`: nothing pending, not at its end.
+void freshInput(Source source) {
     open();
-    con.source = Source::Script;
-    con.pending.assign(bytes);
+    con.source = source;
+    con.pending.clear();
     con.taken = 0;
     con.endOfInput = false;
     con.breakGiven = false;
     con.extended = -1;
     con.afterCr = con.afterPastedCr = con.pasting = false;
+}
+
+}  // namespace
+
+void conScriptKeys(std::string_view bytes) {
+    freshInput(Source::Script);
+    con.pending.assign(bytes);
+}
+
+void conUseRedirectedInput(int fd) {
+    freshInput(Source::Stream);
+    con.in = fd;
 }
 
 void conUseTerminal(int fd) {

@@ -80,5 +80,9 @@ TEXTMODES_API void conScriptKeys(std::string_view bytes);
 // The console is this terminal (a pseudo-terminal's slave end, say) instead
 // of the controlling one; called before any other console routine.
 TEXTMODES_API void conUseTerminal(int fd);
+// The console's input is this descriptor from now on, read as redirected
+// input is (in blocks, a line ending at LF), from a fresh start: nothing
+// pending, not at its end. Console output stays where it was.
+TEXTMODES_API void conUseRedirectedInput(int fd);
 
 }  // namespace pf

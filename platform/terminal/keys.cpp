@@ -406,7 +406,16 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
         if (moreMayCome) return kNeedMore;
         return {KeyDecode::Status::Ignored, 0, bytes.size()};
     }
-    if (!u.valid) return ignored(u.length);
+    if (!u.valid) {
+        // An overlong form, a surrogate or a code past U+10FFFF spells a code
+        // no character has: it reads as a character the code page lacks does
+        // ('?'), never as the control character an overlong form spells. A
+        // stray byte, or a sequence broken off by a byte of another kind, is
+        // dropped.
+        bool spellsACode = b0 >= 0xC0 && (b0 < 0xC2 || b0 > 0xF4 ||
+                                          (u.length < bytes.size() && (bytes[u.length] & 0xC0) == 0x80));
+        return spellsACode ? character(0xFFFD, u.length) : ignored(u.length);
+    }
     return character(u.value, u.length);
 }
 

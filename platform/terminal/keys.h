@@ -29,7 +29,9 @@
 // takes its line ends as one each, a key read its characters as keys).
 //
 // A character with no code page 437 code (the euro sign, o with a stroke)
-// is still a key: '?' (code 63) without a scan code.
+// is still a key: '?' (code 63) without a scan code; so are an overlong form
+// (C0 83), a surrogate and a code past U+10FFFF, never the control key an
+// overlong form spells. A stray byte, or a sequence broken off, is dropped.
 #pragma once
 
 #include <cstddef>

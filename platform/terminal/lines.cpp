@@ -97,7 +97,9 @@ std::size_t plainRun(const std::uint8_t* bytes, std::size_t from, std::size_t en
 }
 
 // A redirected line: the bytes up to the next LF (a CR right before it
-// dropped), UTF-8 turned into code page 437. Only the first 255 characters
+// dropped, as the text files' reader drops it; a CR anywhere else, the very
+// end of the input included, is a character of the line), UTF-8 turned into
+// code page 437. Only the first 255 characters
 // are kept; the rest of a longer line is read and dropped as it comes, so a
 // line of any length takes no more memory than one block. Runs of plain bytes
 // are kept in one copy; the lines of a block are taken where they stand
@@ -143,8 +145,9 @@ ShortString streamLine() {
             std::size_t n = d.consumed ? d.consumed : 1;
             used += n;
             any = true;
+            if (heldCr) keep("\r", 1);   // something other than the LF came right after it
+            heldCr = false;
             if (d.status != KeyDecode::Status::Key || (d.code & 0xFF) == 0) continue;
-            if (heldCr) keep("\r", 1);
             heldCr = (d.code & 0xFF) == '\r';
             if (!heldCr) {
                 char c = static_cast<char>(d.code & 0xFF);
@@ -158,6 +161,7 @@ ShortString streamLine() {
         con.taken += used;
         if (!readMore(-1) && con.pending.size() == con.taken) {
             if (!any) halt(0);
+            if (heldCr) keep("\r", 1);
             return line;
         }
     }

@@ -66,6 +66,14 @@ void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t a
     }
 }
 
+// The cursor to a cell of the screen; a move takes back a wrap that was
+// waiting after text filled a last column, unless it is given back with it.
+void placeCursor(int x, int y, bool wrapDue = false) {
+    screen().x = x;
+    screen().y = y;
+    screen().wrapDue = wrapDue;
+}
+
 void fill(const Rect& r, Cell c) {
     for (int y = r.y1; y <= r.y2; ++y)
         for (int x = r.x1; x <= r.x2; ++x) put(x, y, c);
@@ -154,6 +162,7 @@ struct WindowRec {
     WindowRec* below;        // the window shown before this one
     Rect prevWindow;         // the state before it was shown
     int prevX, prevY;
+    bool prevWrapDue;
     bool prevHidden;
     std::uint8_t prevAttr;
 };
@@ -214,11 +223,11 @@ bool DisplayWindow(WindowRec* w) {
     w->prevWindow = screen().window;
     w->prevX = screen().x;
     w->prevY = screen().y;
+    w->prevWrapDue = screen().wrapDue;
     w->prevHidden = screen().hidden;
     w->prevAttr = textAttr;
     screen().window = w->interior;
-    screen().x = w->interior.x1;
-    screen().y = w->interior.y1;
+    placeCursor(w->interior.x1, w->interior.y1);
     textAttr = w->winAttr;
     w->below = kit.top;
     w->shown = true;
@@ -237,8 +246,7 @@ WindowRec* eraseTopWindow() {
     w->below = nullptr;
     w->shown = false;
     screen().window = w->prevWindow;
-    screen().x = w->prevX;
-    screen().y = w->prevY;
+    placeCursor(w->prevX, w->prevY, w->prevWrapDue);
     screen().hidden = w->prevHidden;
     textAttr = w->prevAttr;
     restoreRect(w->under);
@@ -268,14 +276,12 @@ void clrScr() {
     screen();
     own();
     fill(screen().window, {' ', textAttr});
-    screen().x = screen().window.x1;
-    screen().y = screen().window.y1;
+    placeCursor(screen().window.x1, screen().window.y1);
 }
 
 void gotoXYAbs(int x, int y) {
     if (!wholeScreen().contains(x, y)) return;
-    screen().x = x;
-    screen().y = y;
+    placeCursor(x, y);
 }
 
 void whereXYAbs(int& x, int& y) {
@@ -331,6 +337,7 @@ bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool 
     writeAt(text.view(), row, col, attr);
     int x, y;
     whereXYAbs(x, y);
+    const bool wrapDue = screen().wrapDue;
     gotoXYAbs(col + static_cast<int>(text.size()), row);   // the cursor where the answer goes
     bool yes = defaultYes;
     for (;;) {
@@ -342,7 +349,7 @@ bool yesOrNo(std::string_view prompt, int row, int col, std::uint8_t attr, bool 
         }
         if (c == '\r') break;
     }
-    gotoXYAbs(x, y);
+    placeCursor(x, y, wrapDue);
     return yes;
 }
 

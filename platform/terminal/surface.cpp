@@ -38,6 +38,7 @@ Cell at(const Surface& s, int x, int y) {
 void newLine(Surface& s) {
     const Rect& w = s.window;
     s.x = w.x1;
+    s.wrapDue = false;
     if (s.y < w.y2) {
         ++s.y;
         return;
@@ -99,14 +100,22 @@ void surfaceWrite(std::string_view text) {
     for (char ch : text) {
         switch (ch) {
             case '\a': conWriteRaw("\a"); break;
-            case '\r': s.x = w.x1; break;
+            case '\r':
+                s.x = w.x1;
+                s.wrapDue = false;
+                break;
             case '\n': newLine(s); break;
-            case '\b':
-                if (s.x > w.x1) --s.x;
+            case '\b':   // after a filled last column: back onto that column
+                if (s.wrapDue) s.wrapDue = false;
+                else if (s.x > w.x1) --s.x;
                 break;
             default:
-                if (s.x > w.x2) newLine(s);
-                put(s, s.x++, s.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
+                // The cursor stays on the last column it filled; the wrap
+                // waits for the next character, as on a terminal.
+                if (s.wrapDue || s.x > w.x2) newLine(s);
+                put(s, s.x, s.y, Cell{static_cast<std::uint8_t>(ch), textAttr});
+                if (s.x < w.x2) ++s.x;
+                else s.wrapDue = true;
         }
     }
 }

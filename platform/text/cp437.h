@@ -60,9 +60,11 @@ TEXTMODES_API void appendGlyphUtf8(std::string& out, std::uint8_t code);
 // The code page 437 code of a Unicode character, or -1 where it has none.
 TEXTMODES_API int fromUnicode(char32_t u);
 
-// The UTF-8 character at the front of `bytes`: its length in bytes (1 to 4)
-// and value. `length` is 0 when the bytes stop inside the character; `valid`
-// is false for a stray or broken byte (then `length` bytes are to be skipped).
+// The UTF-8 character at the front of `bytes` (not empty): its length in
+// bytes (1 to 4) and value. `length` is 0 when the bytes stop inside a
+// character that may still be valid; `valid` is false for a stray or broken
+// byte, an overlong form, a surrogate or a code past U+10FFFF (then `length`
+// bytes are to be skipped: the ones before the first that cannot belong).
 struct Utf8Char {
     std::size_t length;
     char32_t value;

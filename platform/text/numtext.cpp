@@ -93,19 +93,26 @@ ShortString realStr(Extended value, int width) {
 ShortString realFixStr(Extended value, int width, int decimals) {
     if (std::isnan(value)) return padLeft("NAN", width);
     if (std::isinf(value)) return padLeft(value < 0 ? "-INF" : "INF", width);
-    if (decimals < 0) decimals = 0;
+    const std::size_t places = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
     // Rounded to nearest, an exact tie away from zero (0.125 to 2 decimals is
     // 0.13, -2.5 to none is -3), from the value's exact decimal expansion.
+    // Past the digits the expansion has every digit is a 0, which rounding
+    // leaves as it is: the rounding place is at most the expansion's last.
     Decimal d = exactDecimal(value);
-    roundAt(d, static_cast<std::size_t>(d.whole + decimals));
+    const std::size_t exactPlaces = d.digits.size() - static_cast<std::size_t>(d.whole);
+    const std::size_t rounded = std::min(places, exactPlaces);
+    roundAt(d, static_cast<std::size_t>(d.whole) + rounded);
     // A zero is written without a sign: a negative zero (from negating or
     // scaling a zero) would otherwise come out as "-0.00". A negative value
     // that rounds to zero keeps its sign.
     std::string text = std::signbit(value) && value != 0 ? "-" : "";
     text.append(d.digits, 0, static_cast<std::size_t>(d.whole));
-    if (decimals > 0) {
+    if (places > 0) {
         text += '.';
         text.append(d.digits, static_cast<std::size_t>(d.whole), std::string::npos);
+        // The zeros after the expansion, only as many as the result can hold.
+        const std::size_t room = ShortString::Capacity - std::min(text.size(), ShortString::Capacity);
+        text.append(std::min(places - rounded, room), '0');
     }
     return padLeft(text, width);
 }
@@ -113,7 +120,8 @@ ShortString realFixStr(Extended value, int width, int decimals) {
 ShortString hexStr(std::uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     ShortString s;
-    for (int i = digits - 1; i >= 0; --i) s += kDigits[(value >> (4 * i)) & 0xF];
+    // Digits past the eighth are zeros: the value has no more bits.
+    for (int i = digits - 1; i >= 0; --i) s += i < 8 ? kDigits[(value >> (4 * i)) & 0xF] : '0';
     return s;
 }
 

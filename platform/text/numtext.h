@@ -23,11 +23,14 @@ TEXTMODES_API ShortString boolStr(bool value, int width = 0);
 // (1000 gives " 1.00000000000000E+0003"), right-aligned in `width`.
 TEXTMODES_API ShortString realStr(Extended value, int width = 23);
 
-// An extended real in fixed point with `decimals` digits after the point,
-// right-aligned in `width`.
+// An extended real in fixed point with `decimals` digits after the point
+// (none for a negative count), right-aligned in `width`. A text longer than
+// 255 characters is cut to its first 255, and no more than those is built, so
+// any count of decimals takes the same small memory.
 TEXTMODES_API ShortString realFixStr(Extended value, int width, int decimals);
 
-// The low 8, 16 or 32 bits of a value as 2, 4 or 8 upper-case hex digits.
+// The low 8, 16 or 32 bits of a value as 2, 4 or 8 upper-case hex digits
+// (any count: past 8 the digits in front are zeros).
 TEXTMODES_API ShortString hexStr(std::uint32_t value, int digits);
 
 // A text centred in a field of blanks: a text as long as the field or longer is

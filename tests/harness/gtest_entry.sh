@@ -8,6 +8,10 @@
 case " $* " in
   *" --gtest_list_tests "*) exec "$@" ;;
 esac
+# A test under an emulator is told so, for what the emulator cannot do.
+case "$(basename "$1")" in
+  qemu-*) TEXTMODES_EMULATOR=$(basename "$1"); export TEXTMODES_EMULATOR ;;
+esac
 out=$("$@" 2>&1)
 status=$?
 printf '%s\n' "$out"

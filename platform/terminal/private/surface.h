@@ -34,7 +34,9 @@ struct Surface {
     std::vector<Cell> cells;
     std::vector<std::uint8_t> dirty;   // rows changed since they were last shown
     Rect window{1, 1, 80, 25};         // the current window
-    int x = 1, y = 1;                  // the cursor, absolute
+    int x = 1, y = 1;                  // the cursor, absolute: always a cell of the screen
+    bool wrapDue = false;              // text filled the window's last column at the cursor:
+                                       // the next character starts the next line
     bool hidden = false;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <textmodes/modules/cmdline/cmdline.h>
+#include "unit/cmdline/model.h"
 
 namespace cltest {
 
@@ -28,18 +29,6 @@ inline Parsed parse(std::string_view tail, bool allStrings = false, std::string_
     while (clPop(r)) p.switches.push_back(r);
     return p;
 }
-
-// An expected switch: name, type and value.
-struct Want {
-    std::string name;
-    SwitchType type;
-    std::string text;
-    long long integer = 0;
-    Extended real = 0;
-};
-inline Want Str(std::string name, std::string text) { return {std::move(name), svString, std::move(text)}; }
-inline Want Int(std::string name, long long v) { return {std::move(name), svInteger, "", v}; }
-inline Want Real(std::string name, Extended v) { return {std::move(name), svReal, "", 0, v}; }
 
 inline std::string show(const SwitchRec& s) {
     std::string r = "[" + s.Name.str() + "] ";

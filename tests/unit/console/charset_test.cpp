@@ -2,6 +2,7 @@
 // library's own reading), and the text for a terminal in a locale that is
 // not UTF-8, against the character sets' own numbering.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +114,21 @@ TEST(Charset, TheLocalesSetAndALocaleThatIsNotThere) {
 // Latin-1, whose byte is the character's number: each glyph it has goes as
 // that byte, the frames through xterm's line-drawing set, and never a byte
 // from 0x80 to 0x9F.
+// The C library's converter for a character set; a cross sysroot run under
+// an emulator may have none (no gconv modules), which only there is no fault.
+#define NEEDS_CONVERTER(codeset)                                                                          \
+    do {                                                                                                  \
+        iconv_t cd = ::iconv_open(codeset, "WCHAR_T");                                                    \
+        if (cd == reinterpret_cast<iconv_t>(-1)) {                                                        \
+            if (std::getenv("TEXTMODES_EMULATOR") != nullptr)                                             \
+                GTEST_SKIP() << "the emulator lacks the C library's converter for " << (codeset);         \
+            FAIL() << "no converter for " << (codeset);                                                   \
+        }                                                                                                 \
+        ::iconv_close(cd);                                                                                \
+    } while (0)
+
 TEST(Charset, Latin1SendsItsOwnBytesAndTheFramesInTheLineDrawingSet) {
+    NEEDS_CONVERTER("ISO-8859-1");
     for (const char* codeset : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "ANSI_X3.4-1968"}) {
         for (bool withDrawing : {true, false}) {
             Charset cs = pf::internal::makeCharset(codeset, true, withDrawing ? xterm() : TermStrings{});
@@ -156,6 +171,7 @@ TEST(Charset, Latin1SendsItsOwnBytesAndTheFramesInTheLineDrawingSet) {
 }
 
 TEST(Charset, TypedBytesAreTheSetsCharacters) {
+    NEEDS_CONVERTER("ISO-8859-1");
     Charset latin1 = pf::internal::makeCharset("ISO-8859-1", true, {});
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ(latin1.typed[i], i < 0x20 ? 0 : static_cast<char32_t>(0x80 + i)) << i;

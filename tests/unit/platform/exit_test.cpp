@@ -4,6 +4,7 @@
 // runs in a death test's child.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -132,7 +133,7 @@ void readPastAMappedFile() {
 
 // Calls itself deeper and deeper until the stack is full (the depth asked
 // for is never reached).
-int deeper(const volatile char* above, long depth) {
+int deeper(const volatile char* above, long long depth) {
     volatile char frame[4096];
     frame[0] = above[0];
     frame[sizeof frame - 1] = 1;
@@ -143,7 +144,7 @@ void overflowTheStack() {
     static const volatile char start = 0;
     rlimit small{8 << 20, 8 << 20};  // a known, finite stack
     setrlimit(RLIMIT_STACK, &small);
-    (void)deeper(&start, 1L << 40);
+    (void)deeper(&start, 1LL << 40);
 }
 
 [[noreturn]] void throwOut() { throw std::runtime_error("left main"); }
@@ -188,9 +189,21 @@ TEST_F(Exit, EveryWayOutCarriesOutTheTable) {
         {"a read past a mapped file", -SIGBUS, readPastAMappedFile},
         {"a stack overflow", -SIGSEGV, overflowTheStack},
     };
-    for (int sig : kEndingSignals) ways.push_back({strsignal(sig), -sig, [sig] { kill(getpid(), sig); }});
+    // A user-mode emulator keeps some signals for itself: SIGTRAP, and the
+    // highest real-time signal, which the program it runs cannot be sent.
+    const bool emulated = std::getenv("TEXTMODES_EMULATOR") != nullptr;
+    auto emulatorKeeps = [&](int sig) {
+        if (emulated && (sig == SIGTRAP || sig == SIGRTMAX)) {
+            std::cout << "the emulator lacks " << strsignal(sig) << " for the program it runs: not sent\n";
+            return true;
+        }
+        return false;
+    };
+    for (int sig : kEndingSignals)
+        if (!emulatorKeeps(sig)) ways.push_back({strsignal(sig), -sig, [sig] { kill(getpid(), sig); }});
     for (int sig : {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
-        ways.push_back({"real-time signal " + std::to_string(sig), -sig, [sig] { kill(getpid(), sig); }});
+        if (!emulatorKeeps(sig))
+            ways.push_back({"real-time signal " + std::to_string(sig), -sig, [sig] { kill(getpid(), sig); }});
     for (const Way& way : ways) {
         std::string made = file("made"), mode = file("mode", 0600);
         EXPECT_EXIT(

@@ -104,6 +104,15 @@ TEST(NumText, FixedIntegersBooleansHex) {
     EXPECT_EQ(pf::hexStr(0x0F, 2).view(), "0F");
 }
 
+// More digits than a 32-bit value has: zeros in front, never a shift past its bits.
+TEST(NumText, HexTextOfMoreThanEightDigits) {
+    EXPECT_EQ(pf::hexStr(0x1234ABCD, 12).view(), "00001234ABCD");
+    EXPECT_EQ(pf::hexStr(0xFFFFFFFF, 9).view(), "0FFFFFFFF");
+    EXPECT_EQ(pf::hexStr(0x5, 0).view(), "");
+    EXPECT_EQ(pf::hexStr(0x5, 255).view(), std::string(254, '0') + "5");
+    EXPECT_EQ(pf::hexStr(0x5, 300).view(), std::string(255, '0')) << "the first 255 digits";
+}
+
 TEST(NumText, CenterAndTrim) {
     EXPECT_EQ(pf::center("ab", 7).view(), "  ab   ");
     EXPECT_EQ(pf::center("abcdef", 4).view(), "abcdef");

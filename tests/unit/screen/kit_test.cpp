@@ -253,6 +253,88 @@ TEST_F(Kit, YesOrNoQuestion) {
 // A window record or a save released already (through a copy of the
 // reference) is the fatal run-time error 204, and the report names the line of
 // the program's call, not a line of the kit.
+// Console text that fills the last column of a window leaves the cursor on
+// that column, the wrap waiting for the next character: every reader of the
+// cursor sees that cell, in a window at the screen's right edge or not, on its
+// last row or not. The next character starts the next line (scrolling at the
+// bottom); CR, BS and a move take the waiting wrap back.
+TEST_F(Kit, TextFillingTheLastColumnLeavesTheCursorOnItUntilTheNextCharacter) {
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;   // the window (no frame)
+        int row;                        // the row of the window that is filled
+    } cases[] = {
+        {"the whole screen, its last row", 1, 1, 80, 25, 25},
+        {"the whole screen, a middle row", 1, 1, 80, 25, 7},
+        {"a window inside the screen, its last row", 10, 5, 30, 12, 8},
+        {"a window inside the screen, its first row", 10, 5, 30, 12, 1},
+        {"a window at the right edge, its last row", 60, 20, 80, 25, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::textAttr = 7;
+        pf::clrScr();
+        pf::WindowRec* w = pf::MakeWindow(c.left, c.top, c.right, c.bottom, false, true, false, 0x17, 7, 7, "");
+        ASSERT_TRUE(pf::DisplayWindow(w));
+        const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
+        const pf::Cell outside = pf::screenCell(c.right + 1, c.top + c.row - 1);
+        pf::gotoXY(1, c.row);
+        pf::textAttr = 0x1E;
+        pf::conWrite(std::string(static_cast<std::size_t>(width - 1), 'a'));
+        pf::textAttr = 0x4F;
+        pf::conWrite("z");   // the last column, in its own attribute
+        EXPECT_EQ(pf::whereX(), width);
+        EXPECT_EQ(pf::whereY(), c.row);
+        int x = 0, y = 0;
+        pf::whereXYAbs(x, y);
+        EXPECT_EQ(x, c.right);
+        EXPECT_EQ(y, c.top + c.row - 1);
+        EXPECT_EQ(pf::attrAtCursor(), 0x4F) << "the cell under the cursor is the last one written";
+        EXPECT_EQ(pf::screenCell(c.right + 1, c.top + c.row - 1), outside) << "nothing right of the window";
+
+        pf::conWrite("\b");   // back onto the last column, the wrap no longer waiting
+        EXPECT_EQ(pf::whereX(), width);
+        pf::conWrite("q");
+        EXPECT_EQ(pf::screenCell(c.right, c.top + c.row - 1).ch, 'q');
+        EXPECT_EQ(pf::whereX(), width);
+        pf::conWrite("\r");
+        EXPECT_EQ(pf::whereX(), 1);
+        EXPECT_EQ(pf::screenCell(c.left, c.top + c.row - 1).ch, 'a') << "CR took the wrap back";
+        pf::gotoXY(width, c.row);
+        pf::conWrite("z");
+        pf::gotoXY(width, c.row);
+        pf::conWrite("y");
+        EXPECT_EQ(pf::screenCell(c.right, c.top + c.row - 1).ch, 'y') << "a move took the wrap back";
+
+        pf::conWrite("n");   // the wrap: the next line, scrolled up at the bottom
+        const int lastRow = c.row < height ? c.row : c.row - 1;   // where the filled row stands now
+        EXPECT_EQ(pf::whereX(), 2);
+        EXPECT_EQ(pf::whereY(), lastRow + 1);
+        EXPECT_EQ(pf::screenCell(c.left, c.top + lastRow).ch, 'n');
+        EXPECT_EQ(pf::screenCell(c.right, c.top + lastRow - 1).ch, 'y');
+        pf::eraseTopWindow();
+        pf::disposeWindow(w);
+    }
+}
+
+// A window shown over a waiting wrap and erased again gives the wrap back.
+TEST_F(Kit, AWaitingWrapComesBackWhenTheWindowOverItIsErased) {
+    pf::clrScr();
+    pf::gotoXYAbs(71, 3);
+    pf::conWrite("0123456789");
+    EXPECT_EQ(pf::whereX(), 80);
+    pf::WindowRec* w = pf::MakeWindow(5, 5, 30, 12, true, true, false, 7, 7, 7, "W");
+    ASSERT_TRUE(pf::DisplayWindow(w));
+    pf::conWrite("inside");
+    pf::eraseTopWindow();
+    pf::disposeWindow(w);
+    EXPECT_EQ(pf::whereX(), 80);
+    EXPECT_EQ(pf::whereY(), 3);
+    pf::conWrite("x");
+    EXPECT_EQ(pf::screenCell(1, 4).ch, 'x');
+    EXPECT_EQ(pf::screenCell(80, 3).ch, '9');
+}
+
 pf::WindowRec* aWindow(bool keepContents) {
     return pf::MakeWindow(5, 5, 30, 12, true, true, keepContents, 7, 7, 7, "W");
 }

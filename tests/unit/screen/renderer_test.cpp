@@ -30,17 +30,8 @@ struct Screen {
 
 // Every cell the terminal shows against the screen's cell there.
 ::testing::AssertionResult showsScreen(const vt::Model& m, const Screen& s) {
-    if (m.errors) return ::testing::AssertionFailure() << m.errors << " bytes the terminal does not understand";
-    for (int y = 1; y <= std::min(m.rows(), s.rows); ++y)
-        for (int x = 1; x <= std::min(m.columns(), s.columns); ++x) {
-            Cell c = s.at(x, y);
-            vt::Glyph want{pf::kCp437ToUnicode[c.ch] == 0 ? U' ' : pf::kCp437ToUnicode[c.ch], c.attr};
-            if (m.at(x, y) != want)
-                return ::testing::AssertionFailure()
-                       << "cell " << x << "," << y << ": shows U+" << std::hex << unsigned(m.at(x, y).ch) << " in "
-                       << unsigned(m.at(x, y).attr) << ", the screen holds " << unsigned(c.ch) << " in "
-                       << unsigned(c.attr);
-        }
+    std::string difference = vt::firstDifference(m, s.cells, s.columns, s.rows);
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference;
     return ::testing::AssertionSuccess();
 }
 

@@ -7,12 +7,15 @@
 // attributes: the terminal's colour order mapped back to the PC's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
 
 namespace vt {
@@ -167,5 +170,25 @@ private:
     bool g0Drawing_ = false, g1Drawing_ = false, shifted_ = false;
     std::map<int, bool> modes_;
 };
+
+// Where a terminal does not show a screen of cells (columns by rows, row by
+// row) as it should: its first cell, within both, that differs, or the bytes
+// it did not understand; empty when it shows every cell exactly.
+inline std::string firstDifference(const Model& m, const std::vector<pf::Cell>& cells, int columns, int rows) {
+    if (m.errors) return std::to_string(m.errors) + " bytes the terminal does not understand";
+    for (int y = 1; y <= std::min(m.rows(), rows); ++y)
+        for (int x = 1; x <= std::min(m.columns(), columns); ++x) {
+            pf::Cell c = cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)];
+            Glyph want{pf::kCp437ToUnicode[c.ch] == 0 ? U' ' : pf::kCp437ToUnicode[c.ch], c.attr};
+            Glyph got = m.at(x, y);
+            if (got != want) {
+                char text[160];
+                std::snprintf(text, sizeof text, "cell %d,%d: shows U+%X in %u, the screen holds %u in %u", x, y,
+                              static_cast<unsigned>(got.ch), got.attr, c.ch, c.attr);
+                return text;
+            }
+        }
+    return {};
+}
 
 }  // namespace vt
