@@ -1,7 +1,7 @@
 // The event reads on a pseudo-terminal, beside their references:
 // - a key read with a time limit (conReadKeyFor) against the plain key read
 //   (conReadKeyWord) on the same keys, one typed before each read, measured
-//   interleaved in one run (batches of each in turn, the best batch of each
+//   interleaved in one run (a call of each in turn, the median call of each
 //   kept), after a check that both read the same keys. The counter "ratio"
 //   is timed / plain; the goal is at most 1.05.
 // - the bytes a screen that follows the terminal sends to draw itself at a
@@ -110,19 +110,26 @@ struct Figures {
     double plain, timed;
 };
 
-Figures interleaved(const std::function<void()>& plain, const std::function<void()>& timed, int reps, int batches) {
-    Figures best{1e30, 1e30};
-    auto time = [reps](const std::function<void()>& fn) {
+// Microseconds of each call, the two taken in turn call by call, and the
+// median of each: a machine busy with other work moves single calls, seldom
+// the middle one.
+Figures interleaved(const std::function<void()>& plain, const std::function<void()>& timed, int calls) {
+    std::vector<double> p, t;
+    auto time = [](const std::function<void()>& fn) {
         auto t0 = Clock::now();
-        for (int i = 0; i < reps; ++i) fn();
-        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / reps;
+        fn();
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     };
-    for (int b = 0; b < batches; ++b) {  // each goes first in every other batch
-        if (b % 2) best.timed = std::min(best.timed, time(timed));
-        best.plain = std::min(best.plain, time(plain));
-        if (b % 2 == 0) best.timed = std::min(best.timed, time(timed));
+    for (int i = 0; i < calls; ++i) {  // each goes first in every other pair
+        if (i % 2) t.push_back(time(timed));
+        p.push_back(time(plain));
+        if (i % 2 == 0) t.push_back(time(timed));
     }
-    return best;
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(p), median(t)};
 }
 
 void BM_TimedKeyRead(benchmark::State& state) {
@@ -143,12 +150,12 @@ void BM_TimedKeyRead(benchmark::State& state) {
     next = 0;
     plainKeys.clear();
     timedKeys.clear();
-    Figures f = interleaved(plain, timed, 200, 41);
+    Figures f = interleaved(plain, timed, 8000);
     // Both read every key they were given, in order: the same work.
     auto check = [&](const std::vector<std::uint16_t>& got) {
         for (std::size_t i = 0; i < got.size(); ++i)
             if ((got[i] & 0xFF) == 0) return false;
-        return got.size() == 41 * 200;
+        return got.size() == 8000;
     };
     if (!check(plainKeys) || !check(timedKeys)) state.SkipWithError("the two did not read the same keys");
     state.counters["plain_us"] = f.plain;
