@@ -124,7 +124,13 @@ void writeToAProtectedPage() {
     void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile char*>(page) = 1;
 }
-void runAnUndefinedInstruction() { __builtin_trap(); }
+void runAnUndefinedInstruction() {
+#if defined(__aarch64__)
+    asm volatile("udf #0");  // the compiler's trap is a breakpoint (SIGTRAP) there
+#else
+    __builtin_trap();
+#endif
+}
 void readPastAMappedFile() {
     FILE* empty = tmpfile();
     void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0);

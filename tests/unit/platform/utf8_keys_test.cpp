@@ -5,6 +5,8 @@
 // stray byte is dropped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ bool readsAsALackingCharacter(const pf::KeyDecode& d) {
 
 TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
     Converter conv;
+    if (!conv.ok() && std::getenv("TEXTMODES_EMULATOR") != nullptr)
+        GTEST_SKIP() << "the emulator lacks the C library's UTF-8 converter (no gconv modules in its sysroot)";
     ASSERT_TRUE(conv.ok()) << "no UTF-8 converter";
     for (int b0 = 0x80; b0 < 0x100; ++b0)
         for (int b1 = 0; b1 < 0x100; ++b1)
