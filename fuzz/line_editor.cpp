@@ -3,9 +3,11 @@
 // and all it echoes, against a model of the editing rules built on the key
 // decoder. Enter (CR or LF) ends a line, a LF right after a CR being part of
 // that line end; Backspace takes the last character back; characters below
-// 32 are no part of a line, and only 255 are kept. Lines are read only as
-// long as the model says one ends before the program would (Ctrl-C, Ctrl-D on
-// an empty line, the end of the keys).
+// 32 are no part of a line, and only 255 are kept; in a bracketed paste a
+// control character other than a line end is no command either, and a CR
+// right after a pasted CR that ended a line is part of that line end. Lines
+// are read only as long as the model says one ends before the program would
+// (Ctrl-C, Ctrl-D on an empty line, the end of the keys).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,29 +32,32 @@ struct Model {
 Model model(const std::string& bytes) {
     Model m;
     std::size_t at = 0;
-    bool afterCr = false;
+    bool afterCr = false, afterPastedCr = false;   // the last line ended with a CR (typed in a paste)
+    bool pasting = false;                           // between the bracketed-paste markers
     std::string line, echo;   // the line being typed and its echo so far
     while (at < bytes.size()) {
-        if (afterCr) {
-            afterCr = false;
-            if (bytes[at] == '\n') {
-                ++at;
-                continue;
-            }
+        if (afterCr) {   // a LF right after the CR is part of that line end; in a paste, a CR too
+            if (bytes[at] == '\n' || (bytes[at] == '\r' && afterPastedCr && pasting)) ++at;
+            afterCr = afterPastedCr = false;
+            continue;
         }
         std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at,
                                            bytes.size() - at);
         pf::KeyDecode d = pf::decodeKey(rest, true);
         if (d.status == Status::NeedMore) d = pf::decodeKey(rest, false);
         at += d.consumed;
+        if (d.status == Status::PasteStart || d.status == Status::PasteEnd) pasting = d.status == Status::PasteStart;
         if (d.status != Status::Key) continue;
         auto c = static_cast<std::uint8_t>(d.code & 0xFF);
         if (c == 13 || c == 10) {
             afterCr = c == 13;
+            afterPastedCr = c == 13 && pasting;
             m.lines.push_back(line);
             m.echo += echo + "\r\n";   // only lines that end are read
             line.clear();
             echo.clear();
+        } else if (c < 32 && pasting) {
+            // a pasted control character is neither a command nor kept
         } else if (c == 3 || (c == 4 && line.empty())) {
             break;   // the program ends here
         } else if (c == 8) {
