@@ -6,6 +6,7 @@
 #include <uchar.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <climits>
 #include <cwchar>
 #include <map>
@@ -16,6 +17,18 @@
 #include <textmodes/platform/text/utf8.h>
 
 namespace {
+
+// The C library's UTF-8 locale, the oracle of these tests. Under an
+// emulator whose sysroot has no locale data of its own, the host's compiled
+// locales may not fit the target (another byte order): that only is no fault.
+#define NEEDS_UTF8_LOCALE()                                                                               \
+    do {                                                                                                  \
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {                                             \
+            if (std::getenv("TEXTMODES_EMULATOR") != nullptr)                                             \
+                GTEST_SKIP() << "the emulator lacks the C library's C.UTF-8 locale for this target";      \
+            FAIL() << "no C.UTF-8 locale";                                                                \
+        }                                                                                                 \
+    } while (0)
 
 std::string encode(char32_t u) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -53,6 +66,7 @@ TEST(Utf8, EveryCodeOfTheCodePageComesBackFromItsUtf8AndTheControlGlyphsAreRepla
 }
 
 TEST(Utf8, RandomTextsConvertCharacterByCharacterAndCountTheirReplacements) {
+    NEEDS_UTF8_LOCALE();
     std::mt19937 rng(24);
     std::vector<char32_t> pool;
     for (auto& [u, c] : textCodes()) pool.push_back(u);
@@ -91,6 +105,7 @@ struct Broken {
 };
 
 TEST(Utf8, EachBrokenPieceIsOneReplacement) {
+    NEEDS_UTF8_LOCALE();
     const Broken cases[] = {
         {"a\x80" "b", "a?b", 1},             // a stray continuation byte
         {"\xC3", "?", 1},                    // cut off at the end
@@ -135,6 +150,7 @@ TEST(Utf8, AShortStringKeepsTheFirst255AndCountsOnlyTheirReplacements) {
 }
 
 TEST(Utf8, TheColumnsOfEveryCharacterAreWhatTheCLibraryCounts) {
+    NEEDS_UTF8_LOCALE();
     std::setlocale(LC_CTYPE, "C.UTF-8");
     int compared = 0;
     for (char32_t u = 0; u <= 0x10FFFF; ++u) {
