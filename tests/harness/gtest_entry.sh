@@ -10,7 +10,7 @@ case " $* " in
 esac
 # A test under an emulator is told so, for what the emulator cannot do.
 case "$(basename "$1")" in
-  qemu-*) TEXTMODES_EMULATOR=$(basename "$1"); export TEXTMODES_EMULATOR ;;
+  qemu-*|sysroot-run) TEXTMODES_EMULATOR=$(basename "$1"); export TEXTMODES_EMULATOR ;;
 esac
 out=$("$@" 2>&1)
 status=$?
@@ -29,7 +29,7 @@ esac
 # emulator, which has no seccomp filters: such a skip passes only when an
 # emulator (qemu-user) runs the test, and fails on a real kernel.
 case "$(basename "$1")" in
-  qemu-*)
+  qemu-*|sysroot-run)
     case "$out" in
       *"[  SKIPPED ] 1 test"*"the emulator lacks "*|*"the emulator lacks "*"[  SKIPPED ] 1 test"*) exit 0 ;;
     esac ;;

@@ -3,11 +3,15 @@
 // follows the terminal's size, and Ctrl-C as a key.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
@@ -72,12 +76,19 @@ TEST(Events, ALongTimedWaitSleepsInThePollWithItsLimitAndUsesNoProcessorTime) {
         say(hex(pf::conReadKeyFor(30000)));
     });
     ASSERT_TRUE(t.readUntil("[waiting]"));
-    // The process sleeps in ppoll (x86-64: 271, aarch64: 73) with a time limit given.
+    // The process sleeps in ppoll with a time limit given: the target's own
+    // number for it (ppoll_time64 on a 32-bit target with 64-bit times), or
+    // under an emulator the x86-64 host's (271).
+    std::vector<std::string> ppolls = {std::to_string(SYS_ppoll)};
+#if defined(SYS_ppoll_time64)
+    ppolls.push_back(std::to_string(SYS_ppoll_time64));
+#endif
+    if (std::getenv("TEXTMODES_EMULATOR") != nullptr) ppolls.push_back("271");
     auto sleeping = [&] {
         auto call = syscallOf(t.pid());
         auto stat = statOf(t.pid());
-        return !stat.empty() && stat[0] == "S" && call.size() > 4 && (call[0] == "271" || call[0] == "73") &&
-               call[3] != "0x0";
+        return !stat.empty() && stat[0] == "S" && call.size() > 4 &&
+               std::find(ppolls.begin(), ppolls.end(), call[0]) != ppolls.end() && call[3] != "0x0";
     };
     ASSERT_TRUE(t.readUntil([&](const std::string&) { return sleeping(); })) << "not asleep in a limited ppoll";
     auto cpu = [&] {
