@@ -551,6 +551,17 @@ def process_state(pid):
         return f.read().rsplit(")", 1)[1].split()[0]
 
 
+def sigil_changed_copy(data):
+    """What sigil's second copy holds: the character at or after the middle of
+    `data` (the first from 32 up) one code higher."""
+    pos = len(data) // 2
+    while data[pos] < 32:
+        pos += 1
+    out = bytearray(data)
+    out[pos] = (out[pos] + 1) & 0xFF
+    return bytes(out)
+
+
 def tmux_pane_tty(t):
     return t.info("#{pane_tty}")
 

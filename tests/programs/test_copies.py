@@ -15,7 +15,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import base_env, program, scratch_folder, waiting_for_input
+from harness import sigil_changed_copy, base_env, program, scratch_folder, waiting_for_input
 
 SIZE = 24 << 20
 RUNS = 16
@@ -25,15 +25,6 @@ def source_bytes():
     rnd = random.Random(20)
     line = bytes(rnd.randrange(32, 127) for _ in range(4095)) + b"\n"
     return line * (SIZE // len(line))
-
-
-def changed(data):
-    pos = len(data) // 2
-    while data[pos] < 32:
-        pos += 1
-    out = bytearray(data)
-    out[pos] = (out[pos] + 1) & 0xFF
-    return bytes(out)
 
 
 def written(pid):
@@ -75,7 +66,7 @@ class KilledWhileCopying(unittest.TestCase):
             self.fail(f"the scratch folder's file system makes no nameless files ({e}): "
                       "the nameless copy cannot be tested here")
         data = source_bytes()
-        whole = {"sigil.cpp": data, "SIGIL.CK1": data, "SIGIL.CK2": [data, changed(data)]}
+        whole = {"sigil.cpp": data, "SIGIL.CK1": data, "SIGIL.CK2": [data, sigil_changed_copy(data)]}
         rnd = random.Random(4)
         seen_nameless = 0
         for run in range(RUNS):

@@ -10,7 +10,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, snapshot, wait_until
+from harness import sigil_changed_copy, SOURCE, Pty, base_env, program, run_without_stdout, scratch_folder, snapshot, wait_until
 
 SIGIL_SOURCE = b"".join(f"line {n:03d}: some text to copy\n".encode() for n in range(60))
 SIGIL_PROMPT = r"\(Y/n\)\? \u00bb $"
@@ -22,15 +22,6 @@ NEXT_SCRATCH = "07590D2F.$$$"  # the one after it
 PAUSE = "Any key to continue..."
 PAUSES = 13                   # the pauses of a complete weaver run on a terminal
 RANKER_PROMPT = "Set printer to max 12 char. per inch. Any key when ready..."
-
-
-def changed_copy(data):
-    pos = len(data) // 2
-    while data[pos] < 32:
-        pos += 1
-    out = bytearray(data)
-    out[pos] = (out[pos] + 1) & 0xFF
-    return bytes(out)
 
 
 def run_in(folder, name, stdin=b"", env=None, preexec_fn=None, stdout=subprocess.PIPE):
@@ -87,7 +78,7 @@ class SigilLinks(unittest.TestCase):
                 else:
                     self.assertEqual(run.returncode, 0, run.stdout)
                     self.assertEqual(after["SIGIL.CK1"][:2], ("file", SIGIL_SOURCE))
-                    self.assertEqual(after["SIGIL.CK2"][:2], ("file", changed_copy(SIGIL_SOURCE)))
+                    self.assertEqual(after["SIGIL.CK2"][:2], ("file", sigil_changed_copy(SIGIL_SOURCE)))
                     inodes = {after[n][3] for n in ["sigil.cpp", "notes.txt", "SIGIL.CK1", "SIGIL.CK2"]}
                     self.assertEqual(len(inodes), 4, "each copy is a file of its own")
 
@@ -163,7 +154,7 @@ class CopyPermissions(unittest.TestCase):
                 self.assertEqual(after["sigil.cpp"][2], mode)
                 self.assertEqual(after["SIGIL.CK1"][2], expected)
                 self.assertEqual(after["SIGIL.CK2"][2], expected)
-                self.assertEqual(after["SIGIL.CK2"][1], changed_copy(SIGIL_SOURCE))
+                self.assertEqual(after["SIGIL.CK2"][1], sigil_changed_copy(SIGIL_SOURCE))
 
     def test_refused_permissions_hold_for_another_user(self):
         # As root every permission is granted; the user nobody is refused, so

@@ -7,22 +7,13 @@ import os
 import subprocess
 import unittest
 
-from harness import SOURCE, base_env, program, scratch_folder
+from harness import sigil_changed_copy, SOURCE, base_env, program, scratch_folder
 
 PAIRS = 100
 WEAVER_DATA = os.path.join(SOURCE, "programs", "weaver", "WEAVER.DAT")
 CLOCK = {"TEXTMODES_FIXED_CLOCK": "2026-01-01 13:45:07.89"}
 SIGIL_SOURCE = b"".join(f"line {n:05d}: a source long enough for the copies to overlap\n".encode()
                         for n in range(3000))
-
-
-def changed(data):
-    pos = len(data) // 2
-    while data[pos] < 32:
-        pos += 1
-    out = bytearray(data)
-    out[pos] = (out[pos] + 1) & 0xFF
-    return bytes(out)
 
 
 def start(name, folder, env=None):
@@ -79,7 +70,7 @@ class TwoRunsInOneFolder(unittest.TestCase):
                     # their names after them (and went with the other's run).
                     self.assertIn(left, [["sigil.cpp"], ["SIGIL.CK1", "SIGIL.CK2", "sigil.cpp"],
                                          ["SIGIL.CK1", "sigil.cpp"], ["SIGIL.CK2", "sigil.cpp"]])
-                whole = {"SIGIL.CK1": SIGIL_SOURCE, "SIGIL.CK2": changed(SIGIL_SOURCE), "sigil.cpp": SIGIL_SOURCE}
+                whole = {"SIGIL.CK1": SIGIL_SOURCE, "SIGIL.CK2": sigil_changed_copy(SIGIL_SOURCE), "sigil.cpp": SIGIL_SOURCE}
                 for name in left:
                     with open(os.path.join(folder, name), "rb") as f:
                         self.assertEqual(f.read(), whole[name], f"{name} is a whole copy, changed once at most")
