@@ -21,10 +21,6 @@ fi
 case "$out" in
   *"[  PASSED  ] 1 test."*) exit 0 ;;
 esac
-# A code path this processor cannot run is reported by its name and passes.
-case "$out" in
-  *"[  SKIPPED ] 1 test"*"this processor lacks "*|*"this processor lacks "*"[  SKIPPED ] 1 test"*) exit 0 ;;
-esac
 # A fault the kernel makes through seccomp cannot be made under a user-mode
 # emulator, which has no seccomp filters: such a skip passes only when an
 # emulator (qemu-user) runs the test, and fails on a real kernel.

@@ -44,14 +44,14 @@ NO_FAULT_HANDLERS = {"ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:handle_seg
 # Runs the program given in its arguments, then reports how it ended (a
 # negative number: the signal it died by) and stays, so that the terminal
 # can be read afterwards.
-WAITER = ("import signal, subprocess, sys, time\n"
+WAITER = ("import signal, subprocess, sys\n"
           "def default_signals():\n"
           "    for sig in set(range(1, signal.NSIG)) - {signal.SIGKILL, signal.SIGSTOP}:\n"
           "        try: signal.signal(sig, signal.SIG_DFL)\n"
           "        except (OSError, ValueError): pass\n"
           "r = subprocess.run(sys.argv[1:], preexec_fn=default_signals)\n"
           "print('EXIT=%d' % r.returncode, flush=True)\n"
-          "time.sleep(600)\n")
+          "signal.pause()\n")
 
 
 def terminal_raw(tty):

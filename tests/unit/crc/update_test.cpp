@@ -1,5 +1,6 @@
 // The table, the block update and every code path of it, against a bitwise CRC.
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include <random>
 #include <vector>
@@ -27,12 +28,16 @@ std::uint16_t crcOf(Path path, std::string_view text, std::uint16_t crc = 0) {
     return crcpath::update(path, crc, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-class EveryPath : public ::testing::TestWithParam<Path> {
-protected:
-    void SetUp() override {
-        if (!crcpath::available(GetParam())) GTEST_SKIP() << "this processor lacks " << crcpath::name(GetParam());
-    }
-};
+class EveryPath : public ::testing::TestWithParam<Path> {};
+
+// The paths this processor runs: each is tested; the rest are named by
+// CrcUpdateRoutine.NamesThePathsThisProcessorLacks.
+std::vector<Path> availablePaths() {
+    std::vector<Path> paths;
+    for (Path p : crcpath::kAll)
+        if (crcpath::available(p)) paths.push_back(p);
+    return paths;
+}
 
 }  // namespace
 
@@ -77,6 +82,13 @@ TEST(CrcUpdateRoutine, CountZeroKeepsTheRunningCrc) {
     std::uint8_t byte = 0xAA;
     EXPECT_EQ(crci::CrcUpdate(CrcTable, &byte, 0xBEEF, 0), 0xBEEF);
     EXPECT_EQ(crci::CrcUpdate(CrcTable, nullptr, 0x0000, 0), 0x0000);
+}
+
+TEST(CrcUpdateRoutine, NamesThePathsThisProcessorLacks) {
+    EXPECT_TRUE(crcpath::available(Path::Table));
+    EXPECT_TRUE(crcpath::available(Path::Slice16));
+    for (Path p : crcpath::kAll)
+        if (!crcpath::available(p)) std::cout << "this processor lacks " << crcpath::name(p) << ": its path is not tested\n";
 }
 
 TEST(CrcUpdateRoutine, TakesAnAvailableFastPath) {
@@ -143,5 +155,5 @@ TEST_P(EveryPath, ExtremeBytePatterns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, ::testing::ValuesIn(crcpath::kAll),
+INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, ::testing::ValuesIn(availablePaths()),
                          [](const auto& info) { return std::string(crcpath::name(info.param)); });

@@ -47,12 +47,20 @@ std::vector<std::string> letterClasses() {
     return classes;
 }
 
+// The paths this processor runs: each is tested; the rest are named by
+// FoldPathChoice.TheWidestAvailablePathIsTakenAndAnUnavailableOneRefused.
+std::vector<Path> availablePaths() {
+    std::vector<Path> paths;
+    for (Path p : pf::internal::foldpath::kAll)
+        if (pf::internal::foldpath::available(p)) paths.push_back(p);
+    return paths;
+}
+
 class FoldPath : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
         before_ = pf::internal::foldpath::chosen();
-        if (!pf::internal::foldpath::choose(GetParam()))
-            GTEST_SKIP() << "this processor lacks " << pf::internal::foldpath::name(GetParam());
+        ASSERT_TRUE(pf::internal::foldpath::choose(GetParam()));
     }
     void TearDown() override { pf::internal::foldpath::choose(before_); }
     Path before_ = Path::Portable;
@@ -64,7 +72,7 @@ TEST(FoldPathChoice, TheWidestAvailablePathIsTakenAndAnUnavailableOneRefused) {
     Path widest = Path::Portable;
     for (Path p : pf::internal::foldpath::kAll)
         if (pf::internal::foldpath::available(p)) widest = p;
-        else std::cout << "this processor lacks " << pf::internal::foldpath::name(p) << "\n";
+        else std::cout << "this processor lacks " << pf::internal::foldpath::name(p) << ": its path is not tested\n";
     EXPECT_EQ(pf::internal::foldpath::chosen(), widest);
     EXPECT_TRUE(pf::internal::foldpath::available(Path::Portable));
 #if defined(__x86_64__)
@@ -124,6 +132,6 @@ TEST_P(FoldPath, RandomTextsOfFewLetters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FoldPath, ::testing::ValuesIn(pf::internal::foldpath::kAll), pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, FoldPath, ::testing::ValuesIn(availablePaths()), pathName);
 
 }  // namespace
