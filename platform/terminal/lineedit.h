@@ -1,0 +1,50 @@
+// The editing line for new programs (namespace tmx): UTF-8 text edited in
+// a field of the screen by grapheme cluster.
+//
+// Keys: text inserts at the cursor (Insert toggles overwrite), Left and
+// Right move by a whole cluster (a ZWJ family, a flag, e with its accent),
+// Ctrl-Left and Ctrl-Right by words in any script, Home, End, Backspace and
+// Delete remove a whole cluster, Ctrl-U and Ctrl-K cut before and after the
+// cursor, Up and Down step through the history. Enter ends the line, Esc
+// cancels it, Ctrl-C ends it (EditResult::CtrlC). A paste is text: a paste
+// of several lines ends the line at its first line end and leaves the rest
+// as a pending paste event (input.h) for the program. The field scrolls by
+// columns to keep the cursor in view; maxClusters counts characters as a
+// user counts them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <textmodes/platform/runtime/export.h>
+#include <textmodes/platform/terminal/canvas.h>
+#include <textmodes/platform/terminal/input.h>
+#include <textmodes/platform/terminal/style.h>
+
+namespace tmx {
+
+enum class EditResult : std::uint8_t { Enter, Esc, CtrlC, EndOfInput };
+
+struct LineField {
+    int row = 1, col = 1;          // on the screen
+    int width = 0;                 // columns; 0 or less: to the screen's right edge
+    Style style;
+    std::size_t maxClusters = 0;   // 0: no limit
+    // Earlier lines: the one `back` steps before the newest (0 the newest), or none.
+    std::function<std::optional<std::string>(int back)> history;
+    // Called before each key is taken: the program's own keys first (true: handled, not edited).
+    std::function<bool(const Event&)> onEvent;
+    // Called every tickMs (when positive) while no key comes, and at every
+    // resize; the program may move the field (row, col, width) there: it is
+    // drawn again where it now is, with its text and cursor.
+    int tickMs = -1;
+    std::function<void(LineField& field, bool resized)> onTick;
+};
+
+// Edits `text` in the field until the line ends; with Esc `text` is given
+// back as it came.
+TEXTMODES_API EditResult editLine(std::string& text, LineField& field);
+
+}  // namespace tmx

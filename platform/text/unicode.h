@@ -1,0 +1,69 @@
+// Unicode text for new programs (namespace tmx): UTF-8 decoded one code
+// point at a time, the columns a text takes on a terminal, and the grapheme
+// clusters and words that editing moves over.
+//
+// Widths follow what real terminals draw, code point by code point: a
+// text's width is the sum of its code points' widths (2 for East Asian wide
+// and full-width characters and wide emoji, 0 for combining marks, variation
+// selectors, ZWJ and other zero-width format characters, 1 for the rest).
+// A code point the library's table has no agreed width for (one newer than
+// the table, or one terminals disagree on) is drawn as U+FFFD, one column.
+// Grapheme clusters (a ZWJ family, a flag, e with its accent) decide where
+// the editing line's cursor stops and what Backspace removes, never widths.
+//
+// Bad input: every piece of bytes that is no valid UTF-8 character (a stray
+// continuation byte, a lead byte with the continuation bytes after it up to
+// a break, an overlong form, a surrogate, a value past U+10FFFF) decodes as
+// one U+FFFD, the same piece for the same bytes in every routine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <textmodes/platform/runtime/export.h>
+
+namespace tmx {
+
+inline constexpr char32_t kReplacementChar = U'\uFFFD';
+
+// The code point at the front of `utf8` and how many bytes it takes (at
+// least 1 for a text that is not empty); a broken piece gives U+FFFD with
+// `valid` false.
+struct Decoded {
+    char32_t cp;
+    std::uint8_t length;
+    bool valid;
+};
+TEXTMODES_API Decoded decodeUtf8(std::string_view utf8);
+
+// Appends a code point's UTF-8 (U+FFFD for a surrogate or a value past U+10FFFF).
+TEXTMODES_API void appendUtf8(std::string& out, char32_t cp);
+
+// The columns of one code point: 0, 1 or 2; -1 where the table has no agreed
+// width (such a code point is drawn as U+FFFD, 1 column).
+TEXTMODES_API int codePointWidth(char32_t cp);
+
+// The columns a UTF-8 text takes when the new routines draw it (control
+// characters and broken pieces are drawn as one-column symbols).
+TEXTMODES_API int textWidth(std::string_view utf8);
+
+// Grapheme cluster boundaries: the byte offset of the next boundary after
+// `at` (the text's size at the end), and of the one before it (0 at the start).
+TEXTMODES_API std::size_t nextCluster(std::string_view utf8, std::size_t at);
+TEXTMODES_API std::size_t previousCluster(std::string_view utf8, std::size_t at);
+
+// Word starts for Ctrl-Left and Ctrl-Right in any script: the start of the
+// next word after `at`, and of the word before it.
+TEXTMODES_API std::size_t nextWord(std::string_view utf8, std::size_t at);
+TEXTMODES_API std::size_t previousWord(std::string_view utf8, std::size_t at);
+
+// The number of grapheme clusters (what a user counts as characters).
+TEXTMODES_API std::size_t clusterCount(std::string_view utf8);
+
+// The text with every broken piece as U+FFFD; the number of pieces replaced
+// goes to *replaced when it is given.
+TEXTMODES_API std::string validUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
+
+}  // namespace tmx
