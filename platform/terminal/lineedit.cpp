@@ -12,6 +12,7 @@ namespace tmx {
 namespace {
 
 constexpr std::uint16_t kCtrlLeft = 0x7300, kCtrlRight = 0x7400;
+constexpr std::uint16_t kEndOfInput = 0x0003;   // Ctrl-Break, as a read gives the end of input (Ctrl-C is 0x2E03)
 
 // The columns the field has: its width, cut at the screen's right edge.
 int fieldWidth(const LineField& field) {
@@ -44,6 +45,7 @@ bool edit(internal::LineModel& line, const LineField& field, const Event& ev, Ed
         default: break;
     }
     if (c == 13 || c == 10) return result = EditResult::Enter, false;
+    if (ev.key == kEndOfInput) return result = EditResult::EndOfInput, false;
     if (c == 3) return result = EditResult::CtrlC, false;
     if (c == 4 && line.text().empty()) return result = EditResult::EndOfInput, false;
     if (c == 8) line.backspace();
