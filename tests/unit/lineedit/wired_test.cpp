@@ -47,6 +47,13 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return s;
 }
 
+// The characters of `n` cells of a row of the model terminal, from column x.
+std::u32string text(const vt::Model& m, int y, int x, int n) {
+    std::u32string s;
+    for (int i = 0; i < n; ++i) s += m.at(x + i, y).ch;
+    return s;
+}
+
 const char* resultName(EditResult r) {
     switch (r) {
         case EditResult::Enter: return "Enter";
@@ -180,7 +187,8 @@ TEST(WiredLine, TheTickComesWhileTheLineWaits) {
             return std::string(resultName(r)) + "|" + text + (ticks >= 3 ? "|ticked" : "|no ticks");
         },
         [](Terminal& t) {
-            ASSERT_TRUE(t.readUntil("tick 3"));
+            vt::Model m(80, 25);
+            ASSERT_TRUE(console_test::modelUntil(t, m, [](const vt::Model& v) { return text(v, 1, 1, 6) == U"tick 3"; }));
             t.send("ok\r");
         });
     EXPECT_EQ(got, "Enter|ok|ticked");
@@ -207,11 +215,7 @@ TEST(WiredLine, AResizeMovesTheFieldWhereTheProgramSays) {
         },
         [](Terminal& t) {
             vt::Model m(80, 25);
-            auto row = [&](int y, int x, int n) {
-                std::u32string s;
-                for (int i = 0; i < n; ++i) s += m.at(x + i, y).ch;
-                return s;
-            };
+            auto row = [&](int y, int x, int n) { return text(m, y, x, n); };
             t.send("d");
             ASSERT_TRUE(console_test::modelUntil(t, m, [&](const vt::Model&) { return row(20, 5, 4) == U"abcd"; }));
             t.resize(40, 8);
