@@ -88,6 +88,10 @@ std::string runChild(const std::function<std::string()>& body, const std::functi
     if (!t.waitRaw()) return "never raw";
     drive(t);
     const int code = t.exitCode();
+    if (code < 0) {   // still running: the pipe would never end (the terminal ends the child)
+        ::close(fds[0]);
+        return "the line did not end";
+    }
     std::string got;
     char buf[512];
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
