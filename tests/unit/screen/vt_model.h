@@ -289,7 +289,7 @@ private:
 // point 0 as a blank), its attached code points, its width, its classic
 // attribute.
 inline Glyph expected(const pf::internal::TextCell& c) {
-    Glyph g{c.cp == 0 ? U' ' : c.cp, pf::internal::classicAttr(c.style)};
+    Glyph g{c.width == pf::internal::kContinuation ? 0 : c.cp == 0 ? U' ' : c.cp, pf::internal::classicAttr(c.style)};
     g.marks = std::u32string(pf::internal::marksOf(c.marks));
     g.width = c.width;
     return g;
@@ -310,6 +310,7 @@ inline std::string firstDifference(const Model& m, const std::vector<pf::interna
             Glyph want = expected(c);
             if (c.width == pf::internal::kWide && x == shownColumns) want = Glyph{U' ', want.attr};
             Glyph got = m.at(x, y);
+            if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
             bool same = got == want && (tmx::isClassic(c.style) || got.style == c.style);
             if (!same) {
                 char text[200];
