@@ -29,7 +29,6 @@ struct ModelCell {
     std::u32string text = U" ";   // empty: the second half of a wide character
     int width = 1;
     tmx::Style style = tmx::classicStyle(7);
-    friend bool operator==(const ModelCell&, const ModelCell&) = default;
 };
 
 // The cells as the rules say.
