@@ -281,12 +281,14 @@ TEST_F(Canvas, TheMeasuredStringsTakeTheColumnsMostTerminalsDraw) {
         const char* text;
         int columns;
         int cells;   // the cells holding a character (the rest are second halves)
+        const char* shown = nullptr;   // what the cells hold, where it is not the text
     } cases[] = {
         {"ab", 2, 2}, {"\u00e9", 1, 1}, {"e\u0301", 1, 1}, {"\u65e5", 2, 1}, {"\ud55c", 2, 1},
         {"\u1112\u1161\u11ab", 2, 1}, {"\uff21", 2, 1}, {"\U0001F642", 2, 1}, {"\u2764", 1, 1},
         {"\u2764\ufe0f", 1, 1}, {"\u263a", 1, 1}, {"\u263a\ufe0f", 1, 1}, {"\U0001F44D\U0001F3FD", 4, 2},
         {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 6, 3}, {"\U0001F1EB\U0001F1F7", 2, 2}, {"\u200b", 0, 0},
         {"\u00ad", 1, 1}, {"\u2460", 1, 1}, {"\u03b1", 1, 1}, {"\u2500", 1, 1}, {"\ue000", 1, 1}, {"\ufffd", 1, 1},
+        {"\U0001FAE8", 1, 1, "\ufffd"},   // no majority: shown as U+FFFD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -302,7 +304,7 @@ TEST_F(Canvas, TheMeasuredStringsTakeTheColumnsMostTerminalsDraw) {
         }
         EXPECT_EQ(characters, c.cells);
         if (c.columns > 0) {
-            EXPECT_EQ(text, c.text) << "every code point kept, in order";
+            EXPECT_EQ(text, c.shown ? c.shown : c.text) << "every code point kept, in order";
         }
         EXPECT_EQ(tmx::cellAt(1, 4 + c.columns).text, ".") << "nothing after the text touched";
     }
@@ -373,10 +375,11 @@ TEST_F(Canvas, ControlCharactersAndBrokenTextShowAsVisibleSymbols) {
     EXPECT_EQ(tmx::cellAt(1, 8).text, "\u2409");
     EXPECT_EQ(tmx::cellAt(1, 9).text, "\u2421");
     // A stray continuation, a C1 control, an overlong slash, a surrogate, a value past U+10FFFF, a lead byte cut off.
-    EXPECT_EQ(tmx::put(2, 1, "\x80|\xc2\x9b|\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80|\xe6\x97", tmx::classicStyle(7)), 17);
+    // Each broken piece is one U+FFFD.
+    EXPECT_EQ(tmx::put(2, 1, "\x80|\xc2\x9b|\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80|\xe6\x97", tmx::classicStyle(7)), 11);
     std::string row;
-    for (int x = 1; x <= 17; ++x) row += tmx::cellAt(2, x).text;
-    EXPECT_EQ(row, "\ufffd|\ufffd|\ufffd\ufffd|\ufffd\ufffd\ufffd|\ufffd\ufffd\ufffd\ufffd|\ufffd");
+    for (int x = 1; x <= 12; ++x) row += tmx::cellAt(2, x).text;
+    EXPECT_EQ(row, "\ufffd|\ufffd|\ufffd|\ufffd|\ufffd|\ufffd ");
     tmx::fill({3, 1, 1, 3}, tmx::classicStyle(7), U'\x1b');
     EXPECT_EQ(tmx::cellAt(3, 3).text, "\u241b");
 }
