@@ -204,6 +204,9 @@ TEST(RendererText, WideAndCombinedCharactersInAnyStyleShowExactlyTheCells) {
         for (int terminal : {columns, columns - 1, columns - 2}) {   // a wide character in the last column it shows
             SCOPED_TRACE(terminal);
             Renderer r;
+            r.caps.colors = 256;   // a terminal that shows every style as it is
+            r.caps.rgb = true;
+            r.caps.flags = 0x7F;
             vt::Model m(terminal, 8);
             std::string out;
             pf::internal::renderStart(r, columns, 8, terminal, 8, out);

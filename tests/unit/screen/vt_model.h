@@ -367,6 +367,18 @@ inline Glyph expected(const pf::internal::TextCell& c) {
     return g;
 }
 
+// A colour as the terminal numbers it: each of the 16 as its number in the
+// terminal's palette, whether it was set as a classic colour or as one of the 256.
+inline tmx::Color paletteColor(const tmx::Color& c) {
+    static constexpr std::uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // PC colour -> terminal colour
+    if (c.kind != tmx::Color::Kind::Classic) return c;
+    return tmx::indexedColor(static_cast<std::uint8_t>(kAnsi[c.index & 7] | (c.index & 8)));
+}
+
+inline bool sameStyle(const tmx::Style& a, const tmx::Style& b) {
+    return paletteColor(a.fg) == paletteColor(b.fg) && paletteColor(a.bg) == paletteColor(b.bg) && a.flags == b.flags;
+}
+
 // Where a terminal does not show a screen of cells (columns by rows, row by
 // row) as it should: its first cell, within both, that differs, or the bytes
 // it did not understand; empty when it shows every cell exactly. A style
@@ -383,7 +395,7 @@ inline std::string firstDifference(const Model& m, const std::vector<pf::interna
             if (c.width == pf::internal::kWide && x == shownColumns) want = Glyph{U' ', want.attr};
             Glyph got = m.at(x, y);
             if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
-            bool same = got == want && (tmx::isClassic(c.style) || got.style == c.style);
+            bool same = got == want && (tmx::isClassic(c.style) || sameStyle(got.style, c.style));
             if (!same) {
                 char text[200];
                 std::snprintf(text, sizeof text,
