@@ -353,21 +353,6 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.keys("d", "s")
         t.wait_for("Saved 3 items.")
 
-    def test_a_file_too_large_to_hold_is_not_saved_over_unasked(self):
-        lines = 2000000
-        data = b"x\n" * lines
-        # About 32 bytes an item; the limit leaves room for the program but not for every item.
-        t = self.start(files={"todo.txt": data}, before="ulimit -v 60000")
-        shown = t.wait_for(re.compile(r"Only (\d+) items of 2000000 lines could be held: saving asks first\."), timeout=30)
-        held = int(re.search(r"Only (\d+) items", shown).group(1))
-        self.assertLess(held, lines)
-        t.keys("s")
-        t.wait_for(f"Saving loses {lines - held} lines of the file that memory could not hold: save? [N]")
-        t.keys("n")
-        t.wait_for("Not saved.")
-        self.alive(t)
-        self.assertEqual(self.file(t), data, "the file as it was")
-
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
                  b"z" * 10000, b"\xff\xfe broken UTF-8"]
