@@ -2,6 +2,7 @@
 // end there when its bytes fit, and the figures name what can be had. Each
 // case runs in a fresh process (the size can only be set before the heap's
 // first block), whose report is its exit status and its standard error.
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/heap.h>
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ void pinned(const char* where, std::uint32_t memAvail, std::uint32_t largest) {
         if (b == nullptr) {
             fault("a request of MaxAvail bytes given", 0, 1);
         } else {
-            const long long end = pf::heapOffset(b) + largest;
+            const long long end = pf::testing::heapOffset(b) + largest;
             if (end > kSize) fault("the block's end", end, kSize);
             pf::heapFreeRaw(b);
         }
@@ -63,7 +64,7 @@ void pinned(const char* where, std::uint32_t memAvail, std::uint32_t largest) {
     if (largest < pf::kMaxBlock) {
         void* more = pf::heapAlloc(largest + 1);
         if (more != nullptr) {
-            fault("a request of MaxAvail + 1 bytes refused, but was placed at", pf::heapOffset(more), -1);
+            fault("a request of MaxAvail + 1 bytes refused, but was placed at", pf::testing::heapOffset(more), -1);
             pf::heapFreeRaw(more);
         }
     }
@@ -81,7 +82,7 @@ TEST(HeapTail, TheShortLastGranuleTakesWhatFitsAndTheFiguresSayIt) {
             void* big = take(65520);
             pinned("after a 65520-byte block", 21, 21);
             void* end = take(21);
-            if (end == nullptr || pf::heapOffset(end) != 65520) fault("the 21-byte block at", pf::heapOffset(end), 65520);
+            if (end == nullptr || pf::testing::heapOffset(end) != 65520) fault("the 21-byte block at", pf::testing::heapOffset(end), 65520);
             pinned("full", 0, 0);
             give(end);
             pinned("its last block given and freed", 21, 21);
@@ -99,13 +100,13 @@ TEST(HeapTail, TheShortLastGranuleTakesWhatFitsAndTheFiguresSayIt) {
             void* first = take(24);
             void* middle = take(65496);
             void* last = take(21);
-            if (pf::heapOffset(last) != 65520) fault("the last block at", pf::heapOffset(last), 65520);
+            if (pf::testing::heapOffset(last) != 65520) fault("the last block at", pf::testing::heapOffset(last), 65520);
             pinned("full", 0, 0);
             give(first);
             give(last);
             pinned("free at both ends, as long in granules", 45, 24);
             void* low = take(24);
-            if (pf::heapOffset(low) != 0) fault("24 bytes at", pf::heapOffset(low), 0);
+            if (pf::testing::heapOffset(low) != 0) fault("24 bytes at", pf::testing::heapOffset(low), 0);
             pinned("the first run taken again", 21, 21);
             give(low);
             give(middle);
@@ -114,7 +115,7 @@ TEST(HeapTail, TheShortLastGranuleTakesWhatFitsAndTheFiguresSayIt) {
             middle = take(65504);
             pinned("a shorter run at the start", 21, 21);
             void* tail = take(17);
-            if (pf::heapOffset(tail) != 65520) fault("17 bytes at", pf::heapOffset(tail), 65520);
+            if (pf::testing::heapOffset(tail) != 65520) fault("17 bytes at", pf::testing::heapOffset(tail), 65520);
             pinned("full again", 0, 0);
             give(first);
             pinned("only the first block free", 16, 16);
