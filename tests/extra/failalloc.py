@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, scratch_folder, waiting_for_input
+from harness import SOURCE, Pty, base_env, modes_left_on, program, scratch_folder, waiting_for_input
 
 LIB = os.environ.get("TEXTMODES_FAILALLOC_LIB", "")
 WEAVER_DATA = os.path.join(SOURCE, "programs", "weaver", "WEAVER.DAT")
@@ -128,16 +128,6 @@ class EveryAllocationRefused(unittest.TestCase):
 
 
 TODO_ITEMS = b"milk\neggs\n"
-MODES = {  # a mode the program may switch on, the bytes that switch it on and off
-    "the alternate screen": (b"\x1b[?1049h", b"\x1b[?1049l"),
-    "a hidden cursor": (b"\x1b[?25l", b"\x1b[?25h"),
-    "the mouse reports": (b"\x1b[?1000h", b"\x1b[?1000l"),
-}
-
-
-def left_on(output):
-    """The modes the output leaves on: those whose last switch is the one on."""
-    return [mode for mode, (on, off) in MODES.items() if output.rfind(on) > output.rfind(off)]
 
 
 def todo_run(n, on, marks):
@@ -151,7 +141,7 @@ def todo_run(n, on, marks):
         if p.poll() is None:
             p.send("q")
         rc = p.wait()
-        return rc, p.raw(), left_on(p.output), p.text[-600:], sorted(os.listdir(p.folder))
+        return rc, p.raw(), modes_left_on(p.output), p.text[-600:], sorted(os.listdir(p.folder))
     finally:
         p.close()
 

@@ -17,8 +17,8 @@ import termios
 import time
 import unittest
 
-from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, process_state, program,
-                     scratch_folder, shlex_quote, snapshot, wait_until, waiting_for_input)
+from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, modes_left_on, process_state,
+                     program, scratch_folder, shlex_quote, snapshot, wait_until, waiting_for_input)
 
 TIMEOUT = 90 if SANITIZE else 30
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -531,14 +531,14 @@ class AStopAndContinueStorm(unittest.TestCase):
                     wait_until(settled, TIMEOUT, "todo running and waiting for a key after the storm")
                     out.pump()
                     self.assertTrue(out.raw(), "raw mode taken again")
-                    self.assertEqual(left_on(out.output), ["the alternate screen", "a hidden cursor",
+                    self.assertEqual(modes_left_on(out.output), ["the alternate screen", "a hidden cursor",
                                                            "the mouse reports"], "the terminal taken over again")
                     os.write(master, b"q")
                     self.assertEqual(wait_end(leader), 0)
                     ended = True
                     out.pump()
                     self.assertFalse(out.raw(), "the terminal cooked at the end")
-                    self.assertEqual(left_on(out.output), [], "every mode given back at the end")
+                    self.assertEqual(modes_left_on(out.output), [], "every mode given back at the end")
                 finally:
                     os.close(slave)
                     os.close(master)
@@ -549,18 +549,6 @@ class AStopAndContinueStorm(unittest.TestCase):
                             except ProcessLookupError:
                                 pass
                         os.waitpid(leader, 0)
-
-
-MODES = {  # a mode a program may switch on, the bytes that switch it on and off
-    "the alternate screen": (b"\x1b[?1049h", b"\x1b[?1049l"),
-    "a hidden cursor": (b"\x1b[?25l", b"\x1b[?25h"),
-    "the mouse reports": (b"\x1b[?1000h", b"\x1b[?1000l"),
-}
-
-
-def left_on(output):
-    """The modes the output leaves on: those whose last switch is the one on."""
-    return [mode for mode, (on, off) in MODES.items() if output.rfind(on) > output.rfind(off)]
 
 
 if __name__ == "__main__":
