@@ -8,7 +8,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
 #include "private/console_state.h"
-#include "private/input.h"
+#include "private/console_input.h"
 #include "private/surface.h"
 
 namespace pf {
