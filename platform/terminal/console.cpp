@@ -46,7 +46,7 @@ constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) if (!w.pastes) continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {  // nowhere to write: the text is lost, not the program
             con.lost = true;
             return;
@@ -356,7 +356,7 @@ internal::InputGot nextInput(const internal::InputWait& w) {
         if (d.consumed) con.pending.erase(0, d.consumed);
         if (d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd) {
             con.pasting = d.status == KeyDecode::Status::PasteStart;
-            continue;
+            if (!w.pastes) continue;
             con.pasteAfterCr = false;
             if (con.pasting || con.pasteText.empty()) continue;
             std::string text;
