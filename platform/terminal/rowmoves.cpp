@@ -89,6 +89,22 @@ RowCaps rowCapsFrom(bool bce, const std::function<std::string_view(std::string_v
     return c;
 }
 
+RowCaps rowCapsFrom(const TermStrings& e) {
+    return rowCapsFrom(e.bce, [&](std::string_view name) -> std::string_view {
+        const std::pair<std::string_view, const std::string*> kStrings[] = {{"cup", &e.cup}, {"el", &e.el},
+            {"ech", &e.ech}, {"csr", &e.csr}, {"ind", &e.ind}, {"ri", &e.ri}, {"indn", &e.indn}, {"rin", &e.rin},
+            {"il1", &e.il1}, {"dl1", &e.dl1}, {"il", &e.il}, {"dl", &e.dl}, {"rep", &e.rep}};
+        for (auto [n, s] : kStrings)
+            if (n == name) return *s;
+        return {};
+    });
+}
+
+const RowCaps& consoleRowCaps() {
+    static const RowCaps caps = rowCapsFrom(consoleTermStrings());
+    return caps;
+}
+
 std::string rowShiftBytes(const RowShift& move, const RowCaps& caps, int terminalRows, int* x, int* y) {
     const int n = move.shift > 0 ? move.shift : -move.shift;
     const int top = move.top + 1, bottom = move.bottom + 1;   // the terminal's rows count from 1

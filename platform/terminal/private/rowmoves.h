@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminfo.h"
+
 namespace pf::internal {
 
 // What a terminal can do to whole rows and to runs of cells.
@@ -57,6 +59,10 @@ struct RowCaps {
 // as a boolean): a capability counts only in the form the renderer sends.
 // `lookup` returns the string of a name, empty where the entry has none.
 RowCaps rowCapsFrom(bool bce, const std::function<std::string_view(std::string_view name)>& lookup);
+RowCaps rowCapsFrom(const TermStrings& entry);
+
+// The caps of the console's terminal: TERM's entry, read once.
+const RowCaps& consoleRowCaps();
 
 // The rows top..bottom (0-based, inclusive) of the terminal scrolled by
 // `shift` rows: up (row top + shift comes to row top) when positive, down

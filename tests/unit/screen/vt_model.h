@@ -111,7 +111,7 @@ private:
     }
 
     void lineFeed() {
-        if (y_ == bottom()) scroll(top_, bottom(), 1);
+        if (y_ == bottom()) scrollRows(top_, bottom(), 1);
         else if (y_ < rows_) ++y_;
     }
 
@@ -179,7 +179,7 @@ private:
     Glyph fill() const { return bce ? Glyph{U' ', static_cast<std::uint8_t>(attr() & 0x7F)} : kErased; }
 
     // Rows top..bottom (1-based) scrolled up by n (down where n < 0).
-    void scroll(int top, int bottom, int n) {
+    void scrollRows(int top, int bottom, int n) {
         const auto row = [&](int y) { return cells_.begin() + static_cast<std::ptrdiff_t>((y - 1) * columns_); };
         const int k = std::min(n < 0 ? -n : n, bottom - top + 1);
         if (n > 0) std::move(row(top + k), row(bottom + 1), row(top));
@@ -191,7 +191,7 @@ private:
     void index(int n) {
         last_ = 0;
         if (n > 0) lineFeed();
-        else if (y_ == top_) scroll(top_, bottom(), -1);
+        else if (y_ == top_) scrollRows(top_, bottom(), -1);
         else if (y_ > 1) --y_;
     }
 
@@ -208,11 +208,11 @@ private:
                 x_ = y_ = 1, pendingWrap_ = false;
                 break;
             }
-            case 'S': scroll(top_, bottom(), count); break;
-            case 'T': scroll(top_, bottom(), -count); break;
+            case 'S': scrollRows(top_, bottom(), count); break;
+            case 'T': scrollRows(top_, bottom(), -count); break;
             case 'L': case 'M':
                 if (y_ < top_ || y_ > bottom()) break;   // outside the region: nothing
-                scroll(y_, bottom(), final == 'M' ? count : -count);
+                scrollRows(y_, bottom(), final == 'M' ? count : -count);
                 x_ = 1, pendingWrap_ = false;
                 break;
             case 'K':

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include <textmodes/platform/terminal/private/rowmoves.h>
+#include <textmodes/platform/terminal/private/terminfo.h>
 #include "unit/screen/vt_model.h"
 #include "unit/scroll/entries.h"
 
@@ -127,6 +129,28 @@ TEST(RowShifts, EveryScrollMovesTheRowsOnEveryEntryWithTheEntrysOwnSequences) {
                     }
         }
     }
+}
+
+// The caps from the library's own reading of an entry are those from
+// infocmp's.
+TEST(RowShifts, TheCapsOfTheLibrarysReadingAreThoseOfInfocmps) {
+    const auto same = [](const RowCaps& a, const RowCaps& b) {
+        return std::tie(a.cursor, a.bce, a.eraseLine, a.eraseChars, a.region, a.index, a.reverseIndex, a.scrollUp,
+                        a.scrollDown, a.insertLine, a.deleteLine, a.insertLines, a.deleteLines, a.repeat) ==
+               std::tie(b.cursor, b.bce, b.eraseLine, b.eraseChars, b.region, b.index, b.reverseIndex, b.scrollUp,
+                        b.scrollDown, b.insertLine, b.deleteLine, b.insertLines, b.deleteLines, b.repeat);
+    };
+    int scrolling = 0, repeating = 0;
+    for (const char* term : entries::kTerminals) {
+        pf::internal::TermStrings t;
+        ASSERT_TRUE(pf::internal::readTermStrings(term, t)) << term << ": no entry (package ncurses-term)";
+        const RowCaps ours = pf::internal::rowCapsFrom(t), theirs = capsOf(entries::entry(term));
+        EXPECT_TRUE(same(ours, theirs)) << term;
+        scrolling += ours.scrolls(), repeating += ours.repeat;
+    }
+    EXPECT_GE(scrolling, 10);   // the table holds both kinds
+    EXPECT_GE(repeating, 2);
+    EXPECT_FALSE(capsOf(entries::entry("dumb")).scrolls());
 }
 
 TEST(RowShifts, TheFewestBytesOfWhatTheTerminalHas) {
