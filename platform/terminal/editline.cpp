@@ -39,6 +39,10 @@ struct Editor {
         const std::size_t w = static_cast<std::size_t>(width());
         if (pos < offset) offset = pos;
         if (pos >= offset + w) offset = pos - w + 1;
+        // A text that shrank scrolls back: no more of the field is left
+        // empty than the cell after the text, where the cursor may stand.
+        if (text.size() + 1 > w) offset = std::min(offset, text.size() + 1 - w);
+        else offset = 0;
         std::string shown = text.substr(std::min(offset, text.size()), w);
         shown.resize(w, ' ');
         writeAtWindow(shown, field.row, field.col, field.attr);

@@ -100,6 +100,7 @@ Kind kind() {
 // The characters of the bytes 0x80..0xFF in a single-byte set (none: UTF-8).
 std::array<char32_t, 128> gHighBytes{};
 bool gSingleByte = false;
+bool gSetHasHighBytes = false;   // some byte above 0x7F is a character of the set (not plain ASCII)
 
 // st's editing keys while the keypad is not in its transmit mode: the
 // sequences that are editing commands elsewhere (insert mode, delete
@@ -107,21 +108,23 @@ bool gSingleByte = false;
 struct StKey {
     std::string_view params;
     std::uint8_t final;
-    std::uint16_t code;
+    Pad pad;
+    unsigned mods;
 };
 constexpr StKey kStKeys[] = {
-    {"4", 'h', kKeyIns}, {"4", 'l', kKeyIns}, {"", 'L', 0x9200},             // Ins, Shift-Ins, Ctrl-Ins
-    {"", 'P', kKeyDel},  {"2", 'K', kKeyDel}, {"", 'M', 0x9300},             // Del, Shift-Del, Ctrl-Del
-    {"2", 'J', kKeyHome}, {"", 'K', kKeyEnd}, {"", 'J', 0x7500},             // Shift-Home, Shift-End, Ctrl-End
+    {"4", 'h', kIns, 0}, {"4", 'l', kIns, kShift}, {"", 'L', kIns, kCtrl},
+    {"", 'P', kDel, 0},  {"2", 'K', kDel, kShift}, {"", 'M', kDel, kCtrl},
+    {"2", 'J', kHome, kShift}, {"", 'K', kEnd, kShift}, {"", 'J', kEnd, kCtrl},
 };
 
-// st's key for a CSI sequence without intermediates, or 0.
-std::uint16_t stKey(std::span<const std::uint8_t> params, std::uint8_t final) {
+// st's key for a CSI sequence without intermediates, with the modifiers an
+// ESC before it adds, or 0.
+std::uint16_t stKey(std::span<const std::uint8_t> params, std::uint8_t final, unsigned extraMods) {
     std::string_view p(reinterpret_cast<const char*>(params.data()), params.size());
     for (const StKey& k : kStKeys)
         if (k.final == final && k.params == p) {
             if (final == 'M' && gMouseReports) return 0;   // then the old mouse report
-            return k.code;
+            return padKey(k.pad, k.mods | extraMods);
         }
     return 0;
 }
@@ -323,7 +326,7 @@ KeyDecode sequence(std::span<const std::uint8_t> b, bool moreMayCome, unsigned e
     auto params = b.subspan(i, paramsEnd - i);
     bool intermediates = end > paramsEnd;
     if (!ss3 && !intermediates && kind() == Kind::St) {
-        if (std::uint16_t k = stKey(params, final)) return key(k, length);
+        if (std::uint16_t k = stKey(params, final, extraMods)) return key(k, length);
     }
     if (!ss3 && !params.empty() && params[0] == '<') {  // SGR mouse
         if (intermediates || extraMods) return ignored(length);
@@ -389,6 +392,7 @@ void setKeySingleByteSet(std::span<const char32_t> highBytes) {
     gSingleByte = highBytes.size() == gHighBytes.size();
     gHighBytes.fill(0);
     if (gSingleByte) std::copy(highBytes.begin(), highBytes.end(), gHighBytes.begin());
+    gSetHasHighBytes = std::any_of(gHighBytes.begin(), gHighBytes.end(), [](char32_t u) { return u != 0; });
 }
 
 std::uint8_t scanCodeOf(std::uint8_t ch) { return ch < 128 ? kScan[ch] : 0; }
@@ -402,10 +406,16 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
         return character(gHighBytes[b0 - 0x80], 1);
     // UTF-8: the character's code page 437 code.
     Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    // In a single-byte set a byte that is neither its character nor the
+    // start of a UTF-8 one is a character the set cannot tell: '?', one a
+    // byte (but for the C1 control codes of a set that has characters there).
+    const bool unknownByte = gSingleByte && !(gSetHasHighBytes && b0 < 0xA0);
     if (u.length == 0) {  // cut off
         if (moreMayCome) return kNeedMore;
+        if (unknownByte) return character(0xFFFD, 1);
         return {KeyDecode::Status::Ignored, 0, bytes.size()};
     }
+    if (unknownByte && !u.valid) return character(0xFFFD, 1);
     if (!u.valid) {
         // An overlong form, a surrogate or a code past U+10FFFF spells a code
         // no character has: it reads as a character the code page lacks does

@@ -17,7 +17,8 @@
 // also st's editing keys outside the keypad's transmit mode: ESC [ 4 h Ins,
 // ESC [ 4 l Shift-Ins, ESC [ L Ctrl-Ins, ESC [ P Del, ESC [ 2 K Shift-Del,
 // ESC [ M Ctrl-Del (while mouse reports are off), ESC [ 2 J Shift-Home,
-// ESC [ K Shift-End, ESC [ J Ctrl-End. A complete sequence that names no key
+// ESC [ K Shift-End, ESC [ J Ctrl-End, each with Alt after an ESC as the
+// other keys are. A complete sequence that names no key
 // is one ignored key (the old mouse report, ESC [ M and three bytes, with its
 // three bytes). A control byte or a byte above 0x7E ends a sequence early:
 // the bytes before it are one ignored key.
@@ -31,7 +32,12 @@
 // A character with no code page 437 code (the euro sign, o with a stroke)
 // is still a key: '?' (code 63) without a scan code; so are an overlong form
 // (C0 83), a surrogate and a code past U+10FFFF, never the control key an
-// overlong form spells. A stray byte, or a sequence broken off, is dropped.
+// overlong form spells. A stray byte, or a sequence broken off, is dropped;
+// but where the keys are typed in a single-byte set (setKeySingleByteSet:
+// plain ASCII under LANG=C among them) each byte that is no character of the
+// set and no part of a UTF-8 character is the key '?', never nothing (the
+// C1 control codes 0x80 to 0x9F of a set with characters above 0x7F, such as
+// Latin-1, are no keys).
 #pragma once
 
 #include <cstddef>
