@@ -79,7 +79,7 @@ def declared_name(code):
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
-    m = re.match(r"using\s+(\w+)\s*=", code)
+    m = re.match(r"using\s+(\w+)\s*(?:\[\[.*?\]\]\s*)?=", code)
     if m:
         return m.group(1)
     if code.startswith(("using ", "static_assert", "namespace", "template", "#", "}", "extern \"C\"")):

@@ -214,7 +214,7 @@ void refresh(void*, bool resized) {
 // it) and then ask whether to save.
 bool typeItem(std::string_view prompt, ShortString& text, void (*keep)(const ShortString&)) {
     pf::writeAt(padded(prompt, width()).view(), height() - 1, 1, kItemAttr);
-    pf::EditHistory history = tmx::editHistory(app.items);
+    pf::EditHistory history = pf::editHistory(app.items);
     pf::EditField field;
     field.row = height() - 1;
     field.col = static_cast<int>(prompt.size()) + 1;

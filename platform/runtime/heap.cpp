@@ -11,6 +11,7 @@
 #include <new>
 
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/runtime.h>
 
 // The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
@@ -682,11 +683,6 @@ void internal::heapGive(void* block, pf::CallSite where) {
 
 bool heapHolds(const void* block) { return granuleOf(heap(), block) >= 0; }
 
-std::int64_t heapOffset(const void* block) {
-    std::int64_t g = granuleOf(heap(), block);
-    return g < 0 ? -1 : g * kGranule;
-}
-
 std::uint32_t heapMemAvail() {
     const Heap& h = heap();
     std::uint32_t total = h.size - h.inUse;
@@ -699,17 +695,24 @@ std::uint32_t heapMaxAvail() {
     return std::min(best, heapMemAvail());
 }
 
-void heapLimit(std::uint32_t bytesLeft) {
+// ---- Test hooks (private/testing.h) ----
+
+std::int64_t testing::heapOffset(const void* block) {
+    std::int64_t g = granuleOf(heap(), block);
+    return g < 0 ? -1 : g * kGranule;
+}
+
+void testing::heapLimit(std::uint32_t bytesLeft) {
     Heap& h = heap();
     std::uint32_t total = h.size - h.inUse;
     h.withheld = total > bytesLeft ? total - bytesLeft : 0;
 }
 
-void heapUnlimit() {
+void testing::heapUnlimit() {
     heap().withheld = 0;
     heap().failAfter = -1;
 }
 
-void heapFailAfter(long requests) { heap().failAfter = requests; }
+void testing::heapFailAfter(long requests) { heap().failAfter = requests; }
 
 }  // namespace pf

@@ -15,6 +15,7 @@
 #include <string>
 
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/keys.h>
@@ -537,7 +538,7 @@ bool conIsTerminal() {
     return con.terminal;
 }
 
-bool conSize(int& columns, int& rows) {
+bool internal::conSize(int& columns, int& rows) {
     open();
     winsize ws{};
     if (!con.terminal || ioctl(con.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
@@ -546,7 +547,7 @@ bool conSize(int& columns, int& rows) {
     return true;
 }
 
-void conWriteRaw(std::string_view bytes) {
+void internal::conWriteRaw(std::string_view bytes) {
     open();
     writeAll(con.out, bytes);
 }
@@ -557,7 +558,7 @@ bool conOutputLost() {
     return lost;
 }
 
-// ---- Test hooks ----
+// ---- Test hooks (private/testing.h) ----
 
 namespace {
 
@@ -577,17 +578,17 @@ void freshInput(Source source) {
 
 }  // namespace
 
-void conScriptKeys(std::string_view bytes) {
+void testing::conScriptKeys(std::string_view bytes) {
     freshInput(Source::Script);
     con.pending.assign(bytes);
 }
 
-void conUseRedirectedInput(int fd) {
+void testing::conUseRedirectedInput(int fd) {
     freshInput(Source::Stream);
     con.in = fd;
 }
 
-void conUseTerminal(int fd) {
+void testing::conUseTerminal(int fd) {
     if (con.ready) return;
     adopt(fd, true);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/unicode.h>
 
 namespace pf {
 namespace {
@@ -100,7 +101,6 @@ Kind kind() {
 // The characters of the bytes 0x80..0xFF in a single-byte set (none: UTF-8).
 std::array<char32_t, 128> gHighBytes{};
 bool gSingleByte = false;
-bool gSetHasHighBytes = false;   // some byte above 0x7F is a character of the set (not plain ASCII)
 
 // st's editing keys while the keypad is not in its transmit mode: the
 // sequences that are editing commands elsewhere (insert mode, delete
@@ -392,7 +392,6 @@ void setKeySingleByteSet(std::span<const char32_t> highBytes) {
     gSingleByte = highBytes.size() == gHighBytes.size();
     gHighBytes.fill(0);
     if (gSingleByte) std::copy(highBytes.begin(), highBytes.end(), gHighBytes.begin());
-    gSetHasHighBytes = std::any_of(gHighBytes.begin(), gHighBytes.end(), [](char32_t u) { return u != 0; });
 }
 
 std::uint8_t scanCodeOf(std::uint8_t ch) { return ch < 128 ? kScan[ch] : 0; }
@@ -404,29 +403,16 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     if (b0 < 0x80) return plainChar(b0, 1);
     if (gSingleByte && gHighBytes[b0 - 0x80] != 0)  // one byte, one character of the locale's set
         return character(gHighBytes[b0 - 0x80], 1);
-    // UTF-8: the character's code page 437 code.
-    Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    // In a single-byte set a byte that is neither its character nor the
-    // start of a UTF-8 one is a character the set cannot tell: '?', one a
-    // byte (but for the C1 control codes of a set that has characters there).
-    const bool unknownByte = gSingleByte && !(gSetHasHighBytes && b0 < 0xA0);
-    if (u.length == 0) {  // cut off
-        if (moreMayCome) return kNeedMore;
-        if (unknownByte) return character(0xFFFD, 1);
-        return {KeyDecode::Status::Ignored, 0, bytes.size()};
-    }
-    if (unknownByte && !u.valid) return character(0xFFFD, 1);
-    if (!u.valid) {
-        // An overlong form, a surrogate or a code past U+10FFFF spells a code
-        // no character has: it reads as a character the code page lacks does
-        // ('?'), never as the control character an overlong form spells. A
-        // stray byte, or a sequence broken off by a byte of another kind, is
-        // dropped.
-        bool spellsACode = b0 >= 0xC0 && (b0 < 0xC2 || b0 > 0xF4 ||
-                                          (u.length < bytes.size() && (bytes[u.length] & 0xC0) == 0x80));
-        return spellsACode ? character(0xFFFD, u.length) : ignored(u.length);
-    }
-    return character(u.value, u.length);
+    // UTF-8: the character's code page 437 code. Each broken piece (a stray
+    // byte, a sequence broken off, an overlong form, a surrogate, a code past
+    // U+10FFFF: the pieces of unicode.h) reads as one character the code page
+    // lacks ('?'), never as the control character an overlong form spells.
+    tmx::Decoded u = tmx::decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (u.cutOff && moreMayCome) return kNeedMore;
+    // In a single-byte set a byte that is no character of it is one of an
+    // 8-bit terminal: one '?' a byte, however the bytes would piece together.
+    if (!u.valid && gSingleByte) return character(tmx::kReplacementChar, 1);
+    return character(u.valid ? u.cp : tmx::kReplacementChar, u.length);
 }
 
 }  // namespace pf

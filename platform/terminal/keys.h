@@ -32,12 +32,11 @@
 // A character with no code page 437 code (the euro sign, o with a stroke)
 // is still a key: '?' (code 63) without a scan code; so are an overlong form
 // (C0 83), a surrogate and a code past U+10FFFF, never the control key an
-// overlong form spells. A stray byte, or a sequence broken off, is dropped;
-// but where the keys are typed in a single-byte set (setKeySingleByteSet:
-// plain ASCII under LANG=C among them) each byte that is no character of the
-// set and no part of a UTF-8 character is the key '?', never nothing (the
-// C1 control codes 0x80 to 0x9F of a set with characters above 0x7F, such as
-// Latin-1, are no keys).
+// overlong form spells, and every other broken piece of UTF-8 (a stray
+// byte, a sequence broken off: the pieces of unicode.h), one '?' a piece.
+// Where the keys are typed in a single-byte set (setKeySingleByteSet: plain
+// ASCII under LANG=C among them) each byte that is no character of the set
+// and no part of a UTF-8 character is one '?', never nothing.
 #pragma once
 
 #include <cstddef>
