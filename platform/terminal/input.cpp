@@ -168,7 +168,7 @@ bool resized(Event& e) {
         input.told = {s.width, s.height};
     }
     Size now;
-    if (!pf::conIsTerminal() || !pf::conSize(now.columns, now.rows)) return false;
+    if (!pf::conIsTerminal() || !pf::internal::conSize(now.columns, now.rows)) return false;
     pf::internal::surfaceResize(now.columns, now.rows);
     if (now == input.told) return false;
     input.told = now;
@@ -266,7 +266,7 @@ bool eventWaiting() {
     if (!input.pushed.empty()) return true;
     if (input.started) {
         Size now;
-        if (pf::conIsTerminal() && pf::conSize(now.columns, now.rows) && !(now == input.told)) return true;
+        if (pf::conIsTerminal() && pf::internal::conSize(now.columns, now.rows) && !(now == input.told)) return true;
     }
     return pf::internal::consoleKeyWaiting(true);
 }
