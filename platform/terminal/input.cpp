@@ -15,6 +15,7 @@
 #include "private/console_input.h"
 #include "private/console_state.h"
 #include "private/surface.h"
+#include "private/takeover.h"
 
 namespace pf::internal {
 namespace {
@@ -162,14 +163,15 @@ Input input;
 // A change of the terminal's size since the last one told, the screen
 // having taken it.
 bool resized(Event& e) {
+    pf::internal::surfaceUnlimited();   // the screen of new programs: any size
     pf::internal::Surface& s = pf::internal::surface();
     if (!input.started) {
         input.started = true;
         input.told = {s.width, s.height};
     }
     Size now;
-    if (!pf::conIsTerminal() || !pf::internal::conSize(now.columns, now.rows)) return false;
-    pf::internal::surfaceResize(now.columns, now.rows);
+    if (!pf::internal::termSize(now.columns, now.rows)) return false;
+    if (now.columns != s.width || now.rows != s.height) pf::internal::surfaceResize(now.columns, now.rows);
     if (now == input.told) return false;
     input.told = now;
     e.kind = EventKind::Resize;
@@ -266,7 +268,7 @@ bool eventWaiting() {
     if (!input.pushed.empty()) return true;
     if (input.started) {
         Size now;
-        if (pf::conIsTerminal() && pf::internal::conSize(now.columns, now.rows) && !(now == input.told)) return true;
+        if (pf::internal::termSize(now.columns, now.rows) && !(now == input.told)) return true;
     }
     return pf::internal::consoleKeyWaiting(true);
 }
