@@ -10,7 +10,7 @@
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/text/cp437.h>
-#include <textmodes/platform/text/utf8.h>
+#include <textmodes/platform/text/unicode.h>
 #include "private/charset.h"
 #include "private/console_input.h"
 #include "private/console_state.h"
@@ -20,37 +20,18 @@
 namespace pf::internal {
 namespace {
 
-constexpr char32_t kZwj = 0x200D;
-
-void appendCodePoint(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+// The front of `pending` that can make up typed text: whole, valid UTF-8
+// characters, no control codes (a cluster never reaches past them).
+std::string_view textFront(std::string_view pending) {
+    std::size_t end = 0;
+    while (end < pending.size()) {
+        const auto c = static_cast<unsigned char>(pending[end]);
+        if (c < 0x20 || c == 0x7F) break;
+        const tmx::Decoded d = tmx::decodeUtf8(pending.substr(end));
+        if (!d.valid || (d.cp >= 0x80 && d.cp < 0xA0)) break;
+        end += d.length;
     }
-}
-
-bool regionalIndicator(char32_t u) { return u >= 0x1F1E6 && u <= 0x1F1FF; }
-
-// Whether `next` stays in the cluster of the characters before it (`prev`
-// the last of them, `indicators` the regional indicators ending it): a mark
-// or another zero-width code point, an emoji modifier, the character after
-// a ZWJ, the second indicator of a flag.
-bool joins(char32_t prev, int indicators, char32_t next) {
-    if (next >= 0x300 && charColumns(next) == 0) return true;
-    if (next >= 0x1F3FB && next <= 0x1F3FF) return true;
-    if (prev == kZwj) return true;
-    return regionalIndicator(next) && indicators % 2 == 1;
+    return pending.substr(0, end);
 }
 
 // An Alt key of the PC for ESC and a character: Alt with a letter (the
@@ -73,12 +54,12 @@ std::string typedCharacter(std::string_view bytes) {
     std::string out;
     const Charset& cs = terminalCharset();
     if (!cs.utf8 && bytes.size() == 1 && cs.typed[b0 - 0x80] != 0) {
-        appendCodePoint(out, cs.typed[b0 - 0x80]);
+        tmx::appendUtf8(out, cs.typed[b0 - 0x80]);
         return out;
     }
     Utf8Char u = decodeUtf8(bytes);
     if (u.valid && u.length == bytes.size()) return std::string(bytes);
-    appendCodePoint(out, 0xFFFD);
+    tmx::appendUtf8(out, tmx::kReplacementChar);
     return out;
 }
 
@@ -95,19 +76,14 @@ TypedKey typedKey(std::string_view pending, const KeyDecode& d) {
     }
     if (b0 < 0x20 || b0 == 0x7F) return {d.code, {}, d.consumed};
     TypedKey k{d.code, typedCharacter(bytes), d.consumed};
-    if (b0 < 0x80 && !terminalCharset().utf8) return k;
+    if (!terminalCharset().utf8 || !tmx::decodeUtf8(bytes).valid) return k;
     // The rest of a cluster that came in the same read.
-    Utf8Char first = decodeUtf8(bytes);
-    if (!first.valid) return k;
-    char32_t prev = first.value;
-    int indicators = regionalIndicator(prev) ? 1 : 0;
-    while (k.consumed < pending.size()) {
-        Utf8Char next = decodeUtf8(pending.substr(k.consumed));
-        if (!next.valid || next.length == 0 || !joins(prev, indicators, next.value)) break;
-        k.text.append(pending.substr(k.consumed, next.length));
-        k.consumed += next.length;
-        indicators = regionalIndicator(next.value) ? indicators + 1 : 0;
-        prev = next.value;
+    const std::string_view front = textFront(pending);
+    if (front.size() < d.consumed) return k;
+    const std::size_t end = tmx::nextCluster(front, 0);
+    if (end > k.consumed) {
+        k.text.assign(front.substr(0, end));
+        k.consumed = end;
     }
     return k;
 }
@@ -162,13 +138,18 @@ Input input;
 
 // A change of the terminal's size since the last one told, the screen
 // having taken it.
-bool resized(Event& e) {
+// The size first told: the screen's when the first read starts.
+void startSizes() {
+    if (input.started) return;
     pf::internal::surfaceUnlimited();   // the screen of new programs: any size
     pf::internal::Surface& s = pf::internal::surface();
-    if (!input.started) {
-        input.started = true;
-        input.told = {s.width, s.height};
-    }
+    input.started = true;
+    input.told = {s.width, s.height};
+}
+
+bool resized(Event& e) {
+    startSizes();
+    pf::internal::Surface& s = pf::internal::surface();
     Size now;
     if (!pf::internal::termSize(now.columns, now.rows)) return false;
     if (now.columns != s.width || now.rows != s.height) pf::internal::surfaceResize(now.columns, now.rows);
@@ -226,6 +207,7 @@ Event readEvent(int timeoutMs) {
         input.pushed.pop_front();
         return e;
     }
+    startSizes();   // before the terminal hears of the read: a resize from then on is told
     pf::console::beforeRead();
     pf::console::enterPasteMode();
     applyMouse();
