@@ -70,7 +70,9 @@ TEXTMODES_API void ResetReadWrite(ByteFile& f, CallSite where = CallSite::curren
 // (cleanupSlot) that its owner releases. A folder at the name, or a plain file
 // there with no write bit for anyone (read-only, for every user, root
 // included), is error 5. A name that is a device (a printer, a terminal) is
-// opened as it stands, for writing.
+// opened as it stands, for writing; so is a pipe (FIFO) that something
+// reads, and one that nothing reads is error 5 at once (never a wait for a
+// reader).
 TEXTMODES_API void RewriteReplacing(ByteFile& f, unsigned mode, CallSite where = CallSite::current());
 // Closes a file made by RewriteReplacing without giving it its name, and
 // removes it (a device opened as it stands is only closed).
