@@ -6,11 +6,12 @@ the colour panel for the bar, and Ctrl-C asking to save. The documentation's
 picture of its screen is made from a capture here, so it cannot go stale."""
 import os
 import re
+import shutil
 import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Tmux, scratch_folder, screen_cells, tmux_resize, wait_until
+from harness import SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
 
 ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
 BAR = 0x1E            # the bar's colour at the start: yellow on blue
@@ -352,6 +353,35 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         self.wait_bar(t, "Pay \u20ac5 rent".replace("\u20ac", "?"))
         t.keys("d", "s")
         t.wait_for("Saved 3 items.")
+
+    def test_a_private_name_left_by_a_kill_at_the_rename_goes_at_the_next_save(self):
+        # The one moment a private name stands beside the file: after the new
+        # file is linked there, before it is renamed over the name. A SIGKILL
+        # right there (strace sends it in place of the rename) leaves it; the
+        # next save in the folder, its maker gone, removes it, and nothing else.
+        if shutil.which("strace") is None:
+            self.fail("strace is needed to kill the program at its rename")
+        with open("/proc/self/stat") as f:
+            start = f.read().rsplit(")", 1)[1].split()[19]
+        live = f".textmodes-{os.getpid()}-{start}-Abc123"     # a live maker's name: kept
+        folder = scratch_folder("todo", {"todo.txt": ITEMS, ".textmodes-notes": b"the user's own\n", live: b"busy\n"})
+        killer = (f"exec strace -f -o /dev/null -e inject=rename,renameat,renameat2:signal=KILL:when=1 "
+                  f"env TERM=tmux-256color LANG=C.UTF-8 {shlex_quote(program('todo'))}")
+        t = self.start(folder=folder, before=killer)
+        t.wait_for("3 items read.")
+        self.add(t, "lost")
+        t.keys("s")
+        wait_until(lambda: t.info("#{pane_dead}") == "1", what="the program killed at its rename")
+        left = [n for n in os.listdir(folder) if re.fullmatch(r"\.textmodes-\d+-\d+-[A-Za-z0-9]{6}", n) and n != live]
+        self.assertEqual(len(left), 1, f"the private name the kill left: {sorted(os.listdir(folder))}")
+        self.assertEqual(self.file(t), ITEMS, "the file as it was")
+        again = self.start(folder=folder)
+        again.wait_for("3 items read.")
+        self.add(again, "kept")
+        again.keys("s")
+        again.wait_for("Saved 4 items.")
+        self.assertEqual(sorted(os.listdir(folder)), sorted([".textmodes-notes", live, "todo.txt"]))
+        self.assertEqual(self.file(again), ITEMS + b"kept\n")
 
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
