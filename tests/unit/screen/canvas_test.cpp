@@ -12,6 +12,7 @@
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/unicode.h>
 #include "unit/screen/cell_model.h"
 #include "unit/screen/headless.h"
 
@@ -85,6 +86,9 @@ TEST_F(Canvas, EveryWriteRoutineGivesTheModelsCells) {
             what = "put";
             const int drawn = tmx::put(row, col, text, style, width, skip);
             ASSERT_EQ(drawn, m.put(row, col, text, style, width, skip)) << step << " \"" << text << "\"";
+            if (skip == 0 && col + tmx::textWidth(text) - 1 <= std::min(kColumns, width < 0 ? kColumns : col + width - 1)) {
+                ASSERT_EQ(drawn, tmx::textWidth(text)) << "what fits takes the columns textWidth says: \"" << text << "\"";
+            }
             break;
         }
         case 2:

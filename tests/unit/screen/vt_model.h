@@ -139,6 +139,7 @@ public:
     int rows() const { return rows_; }
 
     bool latin1 = false;  // the terminal reads bytes as Latin-1 characters, not UTF-8
+    bool keepsFirstHalf = false;   // a wide character keeps showing when its second half is written over (kitty)
     bool bce = true;      // erasing and scrolling fill in the current background (else: kErased cells)
     bool keypad = false;  // the keypad's application mode (ESC =)
     int errors = 0;      // bytes the model does not understand
@@ -153,10 +154,11 @@ private:
 
     Glyph& cell(int x, int y) { return cells_[static_cast<std::size_t>(y - 1) * columns_ + (x - 1)]; }
 
-    // A cell written over: the other half of a wide character it was part of becomes a blank.
+    // A cell written over: the other half of a wide character it was part of
+    // becomes a blank (but the first half, where the terminal keeps it).
     void unpair(int x, int y) {
         Glyph& c = cell(x, y);
-        if (c.width == 0 && x > 1) cell(x - 1, y) = Glyph{U' ', cell(x - 1, y).attr, {}, 1, cell(x - 1, y).style};
+        if (c.width == 0 && x > 1 && !keepsFirstHalf) cell(x - 1, y) = Glyph{U' ', cell(x - 1, y).attr, {}, 1, cell(x - 1, y).style};
         if (c.width == 2 && x < columns_) cell(x + 1, y) = Glyph{U' ', cell(x + 1, y).attr, {}, 1, cell(x + 1, y).style};
     }
 
