@@ -283,7 +283,7 @@ void edit() {
     if (app.selected >= count()) return;
     std::string text = app.items[static_cast<std::size_t>(app.selected)];
     if (!editable(text))
-        return say("This item is longer or holds other characters than the editing line can take: kept as it is.");
+        return say("The editing line cannot hold this item whole: kept as it is.");
     if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
     drawAll();
 }

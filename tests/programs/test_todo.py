@@ -394,6 +394,8 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.wait_for("6 items read.")
         for shown in (" \u65e5\u672c\u8a9e", " \U0001F642 emoji", " cafe\u0301", " " + "x" * 79, " \ufffd\ufffd broken UTF-8"):
             t.wait_for(shown)   # each drawn as the terminal draws it, broken bytes as U+FFFD
+        t.keys("Home", "Enter")   # the classic editing line cannot hold it whole: it is not opened, never cut
+        t.wait_for("The editing line cannot hold this item whole: kept as it is.")
         self.add(t, "new one")
         t.keys("s")
         t.wait_for("Saved 7 items.")
