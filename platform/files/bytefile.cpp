@@ -156,7 +156,22 @@ void RewriteReplacing(ByteFile& f, unsigned mode, CallSite where) {
             ioFail(5, where);
             return;
         }
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        if (S_ISFIFO(st.st_mode)) {
+            // A pipe is written as it stands when something reads it; with no
+            // reader the open would wait for one for ever: error 5 instead.
+            f.fd = ::open(f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (f.fd < 0) {
+                if (errno == ENXIO) ioFail(5, where);
+                else ioFailOpen(errno, f.name.c_str(), true, where);
+                return;
+            }
+            ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+            f.openMode = static_cast<unsigned>(st.st_mode);
+            f.writable = true;
+            f.stampPending = false;
+            return;
+        }
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
             openAs(f, O_WRONLY | O_NOFOLLOW, true, where);  // a device is written as it stands
             return;
         }

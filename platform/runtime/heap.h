@@ -66,6 +66,13 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
 // back before it reads its links.
 TEXTMODES_API bool heapHolds(const void* block);
 
+
+// The figures say what can be had: the total free bytes, and the largest
+// free block (a request of that many bytes, up to kMaxBlock, is given one).
+// Both are 0 when the heap cannot reserve its bookkeeping (an address-space
+// limit too small for it), since then no request gives a block. A heap whose
+// size is no multiple of 8 ends in a short granule: a block may end there
+// when its bytes fit, and it counts as the bytes it holds.
 TEXTMODES_API std::uint32_t heapMemAvail();  // total free bytes
 TEXTMODES_API std::uint32_t heapMaxAvail();  // largest free block
 
