@@ -39,21 +39,27 @@ namespace tmx {
 
 enum class EditResult : std::uint8_t { Enter, Esc, CtrlC, EndOfInput };
 
+struct LineField;
+
+// Earlier lines: the one `back` steps before the newest (0 the newest), or none.
+using LineHistory = std::function<std::optional<std::string>(int back)>;
+// The program's own keys first: true when it took the event (not edited).
+using LineEventHook = std::function<bool(const Event& event)>;
+// A tick or a resize: the program may move the field (row, col, width).
+using LineTickHook = std::function<void(LineField& field, bool resized)>;
+
 struct LineField {
     int row = 1, col = 1;          // on the screen
     int width = 0;                 // columns; 0 or less: to the screen's right edge
     Style style;
     std::size_t maxClusters = 0;   // 0: no limit
-    // Earlier lines: the one `back` steps before the newest (0 the newest), or none.
-    std::function<std::optional<std::string>(int back)> history;
-    // Called before each key and paste is taken (true: handled, not edited),
-    // and with each mouse event: the program's own keys first.
-    std::function<bool(const Event&)> onEvent;
-    // Called every tickMs (when positive) while no key comes, and at every
-    // resize; the program may move the field (row, col, width) there: it is
-    // drawn again where it now is, with its text and cursor.
-    int tickMs = -1;
-    std::function<void(LineField& field, bool resized)> onTick;
+    LineHistory history;           // none: Up and Down do nothing
+    LineEventHook onEvent;         // called before each key and paste is taken, and with each mouse event
+    int tickMs = -1;               // onTick's period while no key comes (when positive)
+    // Called every tickMs while no key comes, and at every resize (resized
+    // true); the line is then drawn again where the field now is, with its
+    // text and cursor.
+    LineTickHook onTick;
 };
 
 // Edits `text` in the field until the line ends; with Esc `text` is given
