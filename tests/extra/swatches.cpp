@@ -2,7 +2,7 @@
 // real terminal's pixels: a marker at the top-left and bottom-right corners
 // (two cells each, magenta), then at column 5, each 8 columns wide and 2
 // rows high, a background in an RGB colour (row 3), one of the 256 (row 6),
-// reverse (row 9: green on red, reversed), and a line of text (row 12) and
+// reverse (row 9: dark green on red, reversed), and a line of text (row 12) and
 // the same in bold (row 14). With a file name as argument it writes "drawn"
 // there once all of it is on the terminal, then waits for the key q.
 #include <cstdio>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const tmx::Style swatches[] = {
         {tmx::defaultColor(), rgbColor(200, 30, 120), 0},
         {tmx::defaultColor(), tmx::indexedColor(33), 0},
-        {rgbColor(10, 200, 60), rgbColor(200, 10, 60), tmx::kReverse},
+        {rgbColor(40, 90, 60), rgbColor(200, 10, 60), tmx::kReverse},
     };
     int row = 3;
     for (const tmx::Style& s : swatches) {

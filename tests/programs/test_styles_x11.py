@@ -21,9 +21,11 @@ from test_keys_x11 import XServer
 TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "st": "stterm", "kitty": "kitty",
          "xdotool": "xdotool", "import": "imagemagick"}
 
-# (terminal, its TERM, COLORTERM, what it is taken to show: "rgb" 24-bit colours, "256" or "16")
+# (terminal, its TERM, COLORTERM, what it is taken to show: "rgb" 24-bit colours, "256" or "16"). xterm
+# takes COLORTERM out of its children's environment and urxvt sets its own, so the program is started
+# through env with the one each case names (or none).
 CASES = [
-    ("xterm", "xterm-256color", "truecolor", "rgb"),
+    ("xterm", "xterm-direct", None, "rgb"),   # 38:2::R:G:B, as the entry's setaf has it
     ("xterm", "xterm-256color", None, "256"),
     ("xterm", "xterm", None, "16"),
     ("urxvt", "rxvt-unicode-256color", "truecolor", "rgb"),
@@ -32,6 +34,8 @@ CASES = [
     ("kitty", "xterm-kitty", None, "rgb"),   # its entry's Tc
 ]
 TOLERANCE = 6     # per component: the terminal's rounding of a colour
+# The colours are chosen so that the nearest by plain RGB distance is another colour: the RGB background's
+# of the 16 (red, not magenta), the reversed foreground's of the 256 (23, not grey 238) and of the 16.
 MARKER = (255, 0, 255)
 
 
@@ -95,13 +99,21 @@ class Shot:
         return tuple(self.pixels[i:i + 3])
 
     def box(self, colour, x0, y0, x1, y1):
-        """The bounding box of the pixels of `colour` in a part of the shot, or None."""
+        """The bounding box of the pixels of exactly `colour` in a part of the shot, or None."""
         found = None
+        pattern = bytes(colour)
         for y in range(y0, y1):
-            for x in range(x0, x1):
-                if near(self.at(x, y), colour, 2):
-                    found = (x, y, x, y) if found is None else (min(found[0], x), min(found[1], y),
-                                                                 max(found[2], x), max(found[3], y))
+            row = self.pixels[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            at = row.find(pattern)
+            while at >= 0 and at % 3:
+                at = row.find(pattern, at + 1)
+            if at < 0:
+                continue
+            end = row.rfind(pattern)
+            while end >= 0 and end % 3:
+                end = row.rfind(pattern, 0, end + 2)
+            xa, xb = x0 + at // 3, x0 + end // 3
+            found = (xa, y, xb, y) if found is None else (min(found[0], xa), found[1], max(found[2], xb), y)
         return found
 
 
@@ -141,7 +153,7 @@ def look(shot, mode):
     faults = []
     swatches = [("an RGB background", 3, shown((200, 30, 120), mode)),
                 ("a background of the 256", 6, indexed(33, mode)),
-                ("reverse", 9, shown((10, 200, 60), mode))]
+                ("reverse", 9, shown((40, 90, 60), mode))]
     for what, row, want in swatches:
         px = cells.pixels(row, 5, 8, 2)
         wrong = [p for p in px if not near(p, want)]
@@ -164,21 +176,17 @@ class Terminal:
         self.x, self.kind = x, kind
         self.report = os.path.join(folder, f"{kind}-{term}.txt")
         title = f"textmodes-styles-{kind}-{os.getpid()}"
-        exe = program("swatches")
+        exe = ["env", f"COLORTERM={colorterm}" if colorterm else "-u", *([] if colorterm else ["COLORTERM"]),
+               program("swatches"), self.report]
         commands = {
-            "xterm": ["xterm", "-tn", term, "-T", title, "-geometry", "80x25", "-e", exe, self.report],
-            "urxvt": ["urxvt", "-tn", term, "-title", title, "-geometry", "80x25", "-e", exe, self.report],
-            "st": ["st", "-t", title, "-g", "80x25", "-e", exe, self.report],
+            "xterm": ["xterm", "-tn", term, "-T", title, "-geometry", "80x25", "-e", *exe],
+            "urxvt": ["urxvt", "-tn", term, "-title", title, "-geometry", "80x25", "-e", *exe],
+            "st": ["st", "-t", title, "-g", "80x25", "-e", *exe],
             "kitty": ["kitty", "--config", "NONE", "-o", f"term={term}", "-o", "remember_window_size=no",
                       "-o", "initial_window_width=80c", "-o", "initial_window_height=25c", "--title", title,
-                      exe, self.report],
+                      *exe],
         }
-        env = dict(x.env)
-        env.pop("COLORTERM", None)
-        if colorterm:
-            env["COLORTERM"] = colorterm
-        env.setdefault("HOME", folder)
-        self.proc = subprocess.Popen(commands[kind], env=env, cwd=folder, stdout=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(commands[kind], env=x.env, cwd=folder, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
         self.timeout = 90 if SANITIZE else 30
         wait_until(self.drawn, self.timeout, f"{kind}: swatches to draw")
@@ -197,6 +205,9 @@ class Terminal:
 
     def close(self):
         if self.proc.poll() is None:
+            # Typed into the focused window (xterm takes no keys sent to a window without the focus).
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.x.env, timeout=self.timeout,
+                           stderr=subprocess.DEVNULL)
             subprocess.run(["xdotool", "key", "--window", self.window, "q"], env=self.x.env, timeout=self.timeout,
                            stderr=subprocess.DEVNULL)
             try:
