@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <textmodes/platform/runtime/export.h>
 #include <textmodes/platform/text/types.h>
@@ -42,6 +43,27 @@ struct EditHistory {
     void* context;
 };
 
+// The history read from a doubly linked list of short strings that the
+// program keeps, its tail the newest: the lists module's dlList header, or a
+// typed list of the C++ layer (tmx::DList<ShortString>, through its
+// header()). Reading it moves no current node. The list must outlive the
+// editing line's call.
+template <class List>
+EditHistory editHistory(List& lines) {
+    if constexpr (requires { lines.header(); }) {
+        return editHistory(lines.header());
+    } else {
+        return {[](void* context, int back, ShortString& text) {
+                    const auto* n = static_cast<List*>(context)->Tail;
+                    for (int i = 0; i < back && n != nullptr; ++i) n = n->Prev;
+                    if (n == nullptr || back < 0) return false;
+                    std::memcpy(&text, n->Data, sizeof text);
+                    return true;
+                },
+                &lines};
+    }
+}
+
 struct EditField {
     int row = 1, col = 1;          // where the field starts, in the current window
     int width = 0;                 // cells; 0 (or more than fit): to the window's right edge
@@ -54,6 +76,12 @@ struct EditField {
     int refreshMs = -1;
     void (*refresh)(void* context, bool resized) = nullptr;
     void* refreshContext = nullptr;
+    // Called where refresh is (after it, when both are given), with the
+    // field as the line edits it: a program that lays its screen out anew
+    // after a resize moves the field there (its row, col and width), and
+    // the line is drawn at once where the field now is, with its text and
+    // cursor. The caller's EditField is not changed.
+    void (*refreshField)(void* context, EditField& field, bool resized) = nullptr;
 };
 
 // Edits `text` in the field until the line ends. The result tells how: with

@@ -20,12 +20,14 @@ bool termHasAlternateScreen();
 
 // Takes the terminal over (pending output flushed first) and gives it back;
 // it is also given back on every way out and while the program is stopped.
+// The way back allocates nothing and cannot fail: its bytes are built when
+// the terminal is taken over.
 void termTakeOver(int columns, int rows);
-void termRelease();
+void termRelease() noexcept;
 
 // renderForget at the terminal's size now, and renderCells on the terminal.
 void termForget();
-void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
+void termPresent(std::span<const TextCell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible);
 
 // The screen's new size: the next drawing clears the terminal and draws all.
