@@ -76,7 +76,8 @@ class Todo(TodoRun, unittest.TestCase):
     def test_adds_edits_deletes_saves_through_a_renamed_private_file_and_loads_again(self):
         t = self.start(files={"todo.txt": ITEMS})
         os.chmod(os.path.join(t.folder, "todo.txt"), 0o640)
-        t.wait_for("3 items read. 1 character shown as ? (the file keeps it).")
+        t.wait_for("3 items read.")
+        t.wait_for(" Pay \u20ac5 rent")
         t.wait_for(" caf\u00e9 au lait")
         self.wait_bar(t, "caf\u00e9 au lait")
         t.keys("Down")
@@ -115,7 +116,6 @@ class Todo(TodoRun, unittest.TestCase):
         again = self.start(folder=t.folder)
         again.wait_for("3 items read.")
         self.assertIn(" Call mum", again.capture())
-        self.assertIn("1 character shown as ?", again.capture())
 
     def test_esc_in_the_editing_line_cancels_and_quitting_asks_to_save(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -174,7 +174,7 @@ class Todo(TodoRun, unittest.TestCase):
             self.assertEqual(len(lines[0]), cols, "the title bar spans the new width")
             self.assertRegex(lines[0], r"\d\d:\d\d:\d\d$", "the clock in the new corner")
             self.assertEqual(lines[1].rstrip(), " caf\u00e9 au lait")
-            self.assertEqual(lines[3].rstrip(), " Pay ?5 rent")
+            self.assertEqual(lines[3].rstrip(), " Pay \u20ac5 rent")
             for line in lines[4:rows - 2]:
                 self.assertEqual(line.strip(), "", "nothing left over from another size")
             self.assertTrue(all(len(line) <= cols for line in lines), "nothing drawn past the right edge")
@@ -186,7 +186,7 @@ class Todo(TodoRun, unittest.TestCase):
         t = self.start(files={"todo.txt": ITEMS})
         self.wait_bar(t, "caf\u00e9 au lait")
         t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;4M\x1b[<0;5;4m"])
-        self.wait_bar(t, "Pay ?5 rent")
+        self.wait_bar(t, "Pay \u20ac5 rent")
         t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;20M"])   # below the items
         t.keys("Up")
         self.wait_bar(t, "Buy bread")
@@ -218,7 +218,10 @@ def read_only_folder(test, folder):
     if os.geteuid() != 0:
         test.addCleanup(os.chmod, folder, 0o755)
         return lambda on: os.chmod(folder, 0o555 if on else 0o755)
-    held = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+    held = {}
+    for n in os.listdir(folder):
+        with open(os.path.join(folder, n), "rb") as f:
+            held[n] = f.read()
     run = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder], capture_output=True, text=True)
     test.assertEqual(run.returncode, 0, "a read-only folder for root needs a mount: " + run.stderr)
     test.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
@@ -350,7 +353,7 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.wait_for("Saved 4 items.")
         self.assertEqual(self.file(t), ITEMS + b"mine\n")
         t.keys("Up")   # a save of its own is no change by another: the next save asks nothing
-        self.wait_bar(t, "Pay \u20ac5 rent".replace("\u20ac", "?"))
+        self.wait_bar(t, "Pay \u20ac5 rent")
         t.keys("d", "s")
         t.wait_for("Saved 3 items.")
 
@@ -389,6 +392,10 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         data = b"\n".join(items) + b"\n"
         t = self.start(files={"todo.txt": data})
         t.wait_for("6 items read.")
+        for shown in (" \u65e5\u672c\u8a9e", " \U0001F642 emoji", " cafe\u0301", " " + "x" * 79, " \ufffd\ufffd broken UTF-8"):
+            t.wait_for(shown)   # each drawn as the terminal draws it, broken bytes as U+FFFD
+        t.keys("Home", "Enter")   # the classic editing line cannot hold it whole: it is not opened, never cut
+        t.wait_for("The editing line cannot hold this item whole: kept as it is.")
         self.add(t, "new one")
         t.keys("s")
         t.wait_for("Saved 7 items.")

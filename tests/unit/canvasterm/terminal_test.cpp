@@ -2,7 +2,8 @@
 // model terminal: a screen as big as the terminal (1000 by 300, where the
 // classic routines still tell 255), a flush that shows the text at once
 // with no wait for a key, and a screen that follows the terminal's size
-// past 255 columns.
+// past 255 columns. An executable of its own: the children it starts must
+// find the screen as a program finds it at its start, never made before.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,6 +73,34 @@ TEST(CanvasTerminal, TheScreenFollowsTheTerminalPast255Columns) {
     })) << t.output.substr(mark, 300);
     EXPECT_EQ(rowText(m, 1, 1, 19), "now 300x60 told 300");
     EXPECT_EQ(rowText(m, 60, 295, 6), "corner");
+}
+
+// A program that reads only keys: the screen takes the new size at the
+// next showing, a key read's.
+TEST(CanvasTerminal, AProgramThatReadsOnlyKeysGetsTheNewSizeToo) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        const tmx::Style plain = tmx::classicStyle(0x07);
+        tmx::put(1, 1, "start", plain);
+        for (;;) {
+            pf::conReadKey();   // no question asked of the size: the screen has taken it
+            tmx::put(40, 275, "corner", plain);
+        }
+    });
+    ASSERT_TRUE(t.readUntil("start"));
+    ASSERT_TRUE(t.waitRaw());
+    const std::size_t mark = t.output.size();
+    t.resize(280, 40);   // drawn afresh at the key read's next wait: then the key
+    ASSERT_TRUE(t.readUntil([&](const std::string& out) { return out.find("\x1b[2J", mark) != std::string::npos; }));
+    t.send("a");
+    vt::Model m(280, 40);
+    std::size_t fed = mark;
+    ASSERT_TRUE(t.readUntil([&](const std::string& out) {
+        m.feed(std::string_view(out).substr(fed));
+        fed = out.size();
+        return m.at(280, 40).ch == U'r';
+    })) << t.output.substr(mark, 300);
+    EXPECT_EQ(rowText(m, 40, 275, 6), "corner");
+    EXPECT_EQ(rowText(m, 1, 1, 5), "start");
 }
 
 }  // namespace
