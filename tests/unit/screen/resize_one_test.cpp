@@ -14,13 +14,6 @@ namespace {
 
 using pf::Cell;
 
-std::vector<Cell> cut(const std::vector<Cell>& cells, int w, int h, int nw, int nh, std::uint8_t attr) {
-    std::vector<Cell> out(static_cast<std::size_t>(nw) * nh, Cell{' ', attr});
-    for (int y = 0; y < std::min(h, nh); ++y)
-        for (int x = 0; x < std::min(w, nw); ++x) out[y * nw + x] = cells[y * w + x];
-    return out;
-}
-
 TEST(ScreenFollows, AResizeOfOneDimensionOnlyIsTaken) {
     ASSERT_TRUE(headless::leftTerminal || !pf::conIsTerminal());
     pf::internal::surfaceResize(80, 25);
@@ -36,7 +29,7 @@ TEST(ScreenFollows, AResizeOfOneDimensionOnlyIsTaken) {
         pf::internal::surfaceResize(s.columns, s.rows);
         EXPECT_EQ(pf::screenWidth(), s.columns);
         EXPECT_EQ(pf::screenHeight(), s.rows);
-        cells = cut(cells, w, h, s.columns, s.rows, 0x30);
+        cells = headless::resized(cells, w, h, s.columns, s.rows, 0x30);
         EXPECT_EQ(headless::snapshot(), cells);
         w = s.columns;
         h = s.rows;
