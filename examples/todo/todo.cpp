@@ -8,8 +8,9 @@
 // Enter (or e) edits it, Del (or d) deletes it, F3 (or c) picks the bar's
 // colour from the colour panel, F2 (or s) saves, Esc (or q) quits, asking
 // first whether to save what changed. Ctrl-C asks the same, even while an
-// item is being typed (what was typed is kept as an item). The screen
-// follows the terminal's size.
+// item is being typed (what was typed is kept as an item). A paste adds
+// each of its lines as an item (in the Add line too: its first line ends the
+// line, the rest follow). The screen follows the terminal's size.
 //
 // The file is UTF-8 text, one item per line, and every item is kept as it
 // is, whatever its characters or its length, and saved byte for byte. A
@@ -19,10 +20,12 @@
 // read) asks first; a name that is not a plain file is never written
 // (listfile.h has the rules, apart from the screen).
 //
-// Written against the screen for new programs (UTF-8 text in styles) and
-// the screen kit: the editing line with the list as its history, the event read with a time limit for the clock,
-// resize and mouse events, UTF-8 conversions, Ctrl-C as a key and an exit
-// step with a context.
+// Written against the screen and the input for new programs (UTF-8 text in
+// styles; the event read, with pastes as events, mouse reports, resizes and a
+// time limit for the clock) and the screen kit: the editing line with the list
+// as its history, UTF-8 conversions, Ctrl-C as a key and an exit step with a
+// context.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
+#include <textmodes/platform/terminal/input.h>
 #include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
@@ -296,11 +300,26 @@ void remove() {
     drawAll();
 }
 
+// A paste is text, never keys: each of its lines an item, after the bar's
+// (the rest of a paste whose first line ended the Add line comes here too).
+void paste(std::string_view text) {
+    std::size_t added = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end != 0) {
+            addItem(std::string(text.substr(0, end)));
+            ++added;
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    drawAll();
+    if (added != 0) say(number(added, "item", "items") + " pasted.");
+}
+
 void pickColour() {
     std::uint8_t picked = ColorPanel(0, 0, app.barAttr, pf::kDoubleLineFrame, 0, true, false, true, " Bar colour ");
     if (picked < 128) app.barAttr = picked;
-    pf::mouseReports(true);   // the panel turns them off as it goes
-    drawAll();
+    drawAll();   // the panel turns the mouse reports off as it goes: the next read turns them on again
 }
 
 void move(int by) {
@@ -310,8 +329,8 @@ void move(int by) {
     drawList();
 }
 
-void click(const pf::MouseReport& m) {
-    if (!m.press || (m.button & 3) != 0 || m.button >= 32) return;   // left presses only
+void click(const tmx::Mouse& m) {
+    if (!m.press || m.motion || m.button != tmx::Mouse::Button::Left) return;   // left presses only
     int index = app.top + m.row - 2;
     if (m.row >= 2 && m.row < 2 + listRows() && index < count()) {
         app.selected = index;
@@ -348,16 +367,17 @@ int main(int argc, char** argv) {
     pf::conCtrlCKey(true);
     pf::screenFollows(true);
     pf::clrScr();
-    pf::mouseReports(true);
+    tmx::mouseEvents(true);
     load();
     drawAll();
     for (;;) {
-        pf::Event e = pf::conReadEventFor(kClockMs);
+        tmx::Event e = tmx::readEvent(kClockMs);
         switch (e.kind) {
-            case pf::EventKind::None: drawClock(); break;
-            case pf::EventKind::Resize: drawAll(); break;
-            case pf::EventKind::Mouse: click(e.mouse); break;
-            case pf::EventKind::Key: key(e.key); break;
+            case tmx::EventKind::None: drawClock(); break;
+            case tmx::EventKind::Resize: drawAll(); break;
+            case tmx::EventKind::Mouse: click(e.mouse); break;
+            case tmx::EventKind::Key: key(e.key); break;
+            case tmx::EventKind::Paste: paste(e.text); break;
         }
     }
 }

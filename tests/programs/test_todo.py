@@ -386,6 +386,35 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), sorted([".textmodes-notes", live, "todo.txt"]))
         self.assertEqual(self.file(again), ITEMS + b"kept\n")
 
+    def paste(self, t, text):
+        """A paste as a terminal sends it (bracketed, as the program asked), from a tmux buffer."""
+        t._tmux("set-buffer", "-b", "p", text)
+        t._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "t")
+
+    def test_a_paste_of_several_lines_in_the_add_line_adds_one_item_per_line(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        self.paste(t, "milk\neggs\nbread\n")
+        t.wait_for("2 items pasted.")
+        self.wait_bar(t, "bread")
+        self.assertNotIn(" Edit:", t.capture(), "no pasted letter taken as a key")
+        t.keys("s")
+        t.wait_for("Saved 6 items.")
+        self.assertEqual(self.file(t), ITEMS + b"milk\neggs\nbread\n")
+
+    def test_a_paste_in_the_list_is_text_never_keys(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        self.paste(t, "d\x03")
+        t.wait_for("1 item pasted.")
+        capture = t.capture()
+        self.assertNotIn("Save changes?", capture, "no pasted Ctrl-C taken as a key")
+        for item in ("caf\u00e9 au lait", "Buy bread", "Pay \u20ac5 rent"):
+            self.assertIn(" " + item, capture, "no item deleted by a pasted d")
+        self.alive(t)
+
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
                  b"z" * 10000, b"\xff\xfe broken UTF-8"]

@@ -238,7 +238,7 @@ TEST(StyleSequences, TheShortestForm) {
         {0, true, tmx::classicStyle(0x1F), {classicColor(15), classicColor(1), kBold}, "\x1b[1m"},
         {0, true, tmx::classicStyle(0x1F), {indexedColor(9), classicColor(1), 0}, "\x1b[91m"},
         {0, false, {rgbColor(255, 0, 0), defaultColor(), 0}, {rgbColor(255, 0, 0), defaultColor(), 0}, "\x1b[0;38;5;196m"},
-        {2, false, {}, {rgbColor(10, 20, 30), rgbColor(40, 50, 60), 0}, "\x1b[0;38:2::10:20:30;48:2::40:50:60m"},
+        {2, false, {}, {rgbColor(10, 20, 30), rgbColor(40, 50, 60), 0}, "\x1b[0;38:2::10:20:30m\x1b[48:2::40:50:60m"},
         {2, false, {}, {indexedColor(196), defaultColor(), 0}, "\x1b[0;38:2::255:0:0m"},
         {2, false, {}, {classicColor(2), defaultColor(), kItalic}, "\x1b[0;3;32m"},
         {5, false, {}, {rgbColor(255, 0, 0), defaultColor(), 0}, "\x1b[0;1;31m"},
