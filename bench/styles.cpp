@@ -7,7 +7,8 @@
 //   (xterm-256color with COLORTERM=truecolor), beside the minimal count: the
 //   shortest SGR for each change (ESC [ 38;2;R;G;B m, only the foreground
 //   changes), one cursor position per row and the glyphs. Goal: at most
-//   1.05 times the minimal.
+//   1.05 times the minimal. The same on a terminal of 256 colours, where
+//   each is converted to the nearest of the 256: the time of a drawing.
 // - A screen of 80 by 25 in the classic attributes (all 128 with blink
 //   among them), beside the same bytes with each SGR made again by the
 //   classic attribute change from the attribute before (what the renderer
@@ -29,11 +30,12 @@ namespace {
 
 using pf::internal::TextCell;
 
-pf::internal::ColorCaps trueColourCaps() {
+pf::internal::ColorCaps capsOf(const char* colorterm) {
     pf::internal::TermStrings entry;
     pf::internal::readTermStrings("xterm-256color", entry);
-    return pf::internal::colorCapsFor("xterm-256color", &entry, "truecolor");
+    return pf::internal::colorCapsFor("xterm-256color", &entry, colorterm);
 }
+pf::internal::ColorCaps trueColourCaps() { return capsOf("truecolor"); }
 
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
@@ -106,6 +108,16 @@ void EveryCellItsOwnRgb(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(d.bytes.size()) / static_cast<double>(minimal);
 }
 
+// The same screens on a terminal of 256 colours: each colour converted to
+// the nearest of the cube and the grey ramp (the time is the figure here).
+void EveryCellItsOwnRgbIn256(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    const auto caps = capsOf(nullptr);
+    const std::vector<TextCell> cells = rgbScreen(columns, rows);
+    for (auto _ : state) benchmark::DoNotOptimize(draw(cells, columns, rows, caps));
+    state.counters["bytes"] = static_cast<double>(draw(cells, columns, rows, caps).bytes.size());
+}
+
 // The bytes again with every SGR made by the classic attribute change, from
 // the attribute the terminal holds before it to the one after (read off the
 // model terminal).
@@ -155,5 +167,6 @@ void ClassicAttributes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(EveryCellItsOwnRgb)->Args({80, 25})->Args({255, 255})->Unit(benchmark::kMicrosecond);
+BENCHMARK(EveryCellItsOwnRgbIn256)->Args({80, 25})->Args({255, 255})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClassicAttributes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
