@@ -16,16 +16,20 @@ namespace {
 using pf::Cell;
 using pf::internal::Renderer;
 
+using pf::internal::TextCell;
+
+// A screen of cells as the console keeps them; classic cells are set as the
+// classic routines write them.
 struct Screen {
     int columns, rows;
-    std::vector<Cell> cells;
+    std::vector<TextCell> cells;
     std::vector<std::uint8_t> dirty;
-    Screen(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r, Cell{' ', 7}), dirty(r, 0) {}
-    void set(int x, int y, Cell c) {
+    Screen(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r), dirty(r, 0) {}
+    void set(int x, int y, Cell c) { set(x, y, pf::internal::classicCell(c.ch, c.attr)); }
+    void set(int x, int y, const TextCell& c) {
         cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)] = c;
         dirty[y - 1] = 1;
     }
-    Cell at(int x, int y) const { return cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)]; }
 };
 
 // Every cell the terminal shows against the screen's cell there.
@@ -49,7 +53,7 @@ TEST(Renderer, EveryRunOfChangesShowsExactlyTheCells) {
         Screen s(80, 25);
         vt::Model m(80, 25);
         Renderer r;
-        r.sixteenColours = sixteen;
+        r.caps.sixteenColours = sixteen;
         std::string out;
         pf::internal::renderStart(r, 80, 25, 80, 25, out);
         m.feed(out);

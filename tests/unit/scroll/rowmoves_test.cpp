@@ -35,7 +35,8 @@ std::vector<std::string> rowsOf(const vt::Model& m) {
         std::string row;
         for (int x = 1; x <= m.columns(); ++x) {
             vt::Glyph g = m.at(x, y);
-            row += g == vt::kErased ? '_' : g.ch == U' ' ? (g.attr == 0x17 ? '.' : ' ') : static_cast<char>(g.ch);
+            const bool defaultColours = g.style.bg.kind == tmx::Color::Kind::Default;
+            row += g.ch == U' ' && defaultColours ? '_' : g.ch == U' ' ? (g.attr == 0x17 ? '.' : ' ') : static_cast<char>(g.ch);
         }
         rows.push_back(row);
     }
