@@ -15,7 +15,9 @@
 // Counters, per frame: bytes and ncurses_bytes (what reached the
 // pseudo-terminal), minimal_bytes (the changed cells' characters, one cursor
 // position per run of them and the shortest attribute change between them),
-// cpu_us and ncurses_cpu_us, and bytes_ratio, cpu_ratio (ours to ncurses').
+// cpu_us and ncurses_cpu_us, and bytes_ratio, cpu_ratio (ours to ncurses');
+// cells_us, of cpu_us the time of writing the cells (the rest is the
+// renderer's and the write to the terminal).
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <time.h>
@@ -221,15 +223,19 @@ const Scene kScenes[] = {
 // The renderer's side: its record, the screen's cells, its terminal.
 struct Ours {
     pf::internal::Renderer r;
-    std::vector<pf::Cell> cells;
+    std::vector<pf::internal::TextCell> cells;
     std::vector<std::uint8_t> dirty;
     Pty pty;
     vt::Model model;
     bool checking = true;
     Ours(int columns, int rows)
-        : cells(static_cast<std::size_t>(columns) * rows, pf::Cell{' ', 7}), dirty(static_cast<std::size_t>(rows), 1),
+        : cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell), dirty(static_cast<std::size_t>(rows), 1),
           pty(columns, rows), model(columns, rows) {
-        r.sixteenColours = true;
+        r.caps.sixteenColours = true;
+        r.caps.colors = 256;
+        pf::internal::TermStrings entry;
+        pf::internal::readTermStrings(kTerm, entry);
+        r.rowCaps = pf::internal::rowCapsFrom(entry);
         std::string out;
         pf::internal::renderStart(r, columns, rows, columns, rows, out);
         model.feed(out);
@@ -237,8 +243,11 @@ struct Ours {
         pty.take();
     }
     // Frame: the program writes every cell, the renderer sends the changes.
+    double cellsMicros = 0;   // of the processor time, writing the cells
     std::string frame(const Picture& p, bool afresh) {
-        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pf::Cell{p.ch[i], p.attr[i]};
+        const double t0 = threadMicros();
+        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pf::internal::classicCell(p.ch[i], p.attr[i]);
+        cellsMicros += threadMicros() - t0;
         std::fill(dirty.begin(), dirty.end(), 1);
         if (afresh) pf::internal::renderForget(r, p.columns, p.rows);
         std::string out;
@@ -393,6 +402,7 @@ void Frames(benchmark::State& state, const Scene& scene, int columns, int rows) 
     state.counters["cpu_us"] = cpu / frames;
     state.counters["ncurses_cpu_us"] = theirCpu / frames;
     state.counters["cpu_ratio"] = cpu / theirCpu;
+    state.counters["cells_us"] = ours->cellsMicros / frames;
 }
 
 const bool registered = [] {

@@ -203,6 +203,8 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
     std::unordered_map<long long, int> costs;
     const auto rowCost = [&](int row, int src) {
         const long long key = static_cast<long long>(row) * (rows + 1) + (src + 1);
+        // A row whose hash is the one wanted is taken as the same: no cost.
+        if ((src < 0 ? blank : shown[static_cast<std::size_t>(src)]) == wanted[static_cast<std::size_t>(row)]) return 0;
         auto it = costs.find(key);
         if (it != costs.end()) return it->second;
         const int c = cost(row, src);

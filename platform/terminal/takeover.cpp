@@ -52,6 +52,7 @@ void termTakeOver(int columns, int rows) {
     if (term.owned || !conIsTerminal()) return;
     term.r = Renderer{};
     term.r.caps = consoleColorCaps();
+    term.r.rowCaps = consoleRowCaps();   // scrolls, erases and repeats where its entry names them
     term.r.alternateScreen = termHasAlternateScreen();
     term.r.charset = &terminalCharset();
     term.mouse = false;
