@@ -392,6 +392,7 @@ inline std::string firstDifference(const Model& m, const std::vector<pf::interna
             Glyph want = expected(c);
             if (c.width == pf::internal::kWide && x == shownColumns) want = Glyph{U' ', want.attr};
             Glyph got = m.at(x, y);
+            if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
             // A classic cell's background is a colour of its own, never the
             // terminal's default (what an erase leaves without bce).
             bool same = got == want && (tmx::isClassic(c.style) ? got.style.bg.kind == tmx::Color::Kind::Classic

@@ -13,27 +13,13 @@
 #include <textmodes/platform/terminal/private/terminfo.h>
 #include "unit/screen/vt_model.h"
 #include "unit/scroll/entries.h"
+#include "unit/scroll/scenes.h"
 
 namespace {
 
 using pf::internal::Renderer;
 using pf::internal::TextCell;
-
-constexpr tmx::Style kDefaultColours{tmx::defaultColor(), tmx::defaultColor(), 0};
-
-struct Screen {
-    int columns, rows;
-    std::vector<TextCell> cells;
-    std::vector<std::uint8_t> dirty;
-    Screen(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r), dirty(r, 0) {}
-    TextCell& at(int x, int y) { return cells[static_cast<std::size_t>(y) * columns + x]; }   // from 0
-    void text(int x, int y, std::string_view s, const tmx::Style& style, int width) {
-        for (int i = 0; i < width && x + i < columns; ++i)
-            at(x + i, y) = TextCell{i < static_cast<int>(s.size()) ? static_cast<char32_t>(s[i]) : U' ', 0,
-                                    pf::internal::kNarrow, style};
-        dirty[static_cast<std::size_t>(y)] = 1;
-    }
-};
+using namespace scenes;
 
 // A terminal and the renderer on it, every frame checked.
 struct Terminal {
@@ -92,60 +78,6 @@ std::string foreign(const std::string& term, const std::string& bytes) {
     }
     return {};
 }
-
-std::string line(int n) {
-    static const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
-    std::string s;
-    for (int w = 0; w < (n * 7) % 9; ++w) s += std::string(kWords[(n + w) % 8]) + " ";
-    return s;
-}
-
-// The scenes: a viewer scrolling both ways, a list whose bar moves, a log,
-// panes of blanks in colours and in the default colours, runs of one
-// character, and random changes with bands moved.
-struct Scene {
-    const char* name;
-    void (*frame)(Screen&, int n, std::mt19937& rng);
-};
-
-const tmx::Style kText = tmx::classicStyle(0x07), kBlue = tmx::classicStyle(0x17), kBar = tmx::classicStyle(0x70);
-
-void viewerAt(Screen& s, int first) {
-    s.text(0, 0, " file.txt", kBar, s.columns);
-    for (int y = 1; y < s.rows - 1; ++y) s.text(0, y, line(first + y), kText, s.columns);
-    s.text(0, s.rows - 1, " line " + std::to_string(first), tmx::classicStyle(0x30), s.columns);
-}
-
-const Scene kScenes[] = {
-    {"viewer", [](Screen& s, int n, std::mt19937&) { viewerAt(s, n < 20 ? n : n < 30 ? 40 - n : (n * 5) % 60); }},
-    {"list", [](Screen& s, int n, std::mt19937&) {
-         for (int y = 0; y < s.rows; ++y) s.text(0, y, " name " + std::to_string(y), y == n % s.rows ? kBar : kBlue, s.columns);
-     }},
-    {"log", [](Screen& s, int n, std::mt19937&) {   // a log in the default colours, a title above it
-         s.text(0, 0, "log", kBar, s.columns);
-         for (int y = 1; y < s.rows; ++y) s.text(0, y, line(n + y), kDefaultColours, s.columns);
-     }},
-    {"runs", [](Screen& s, int n, std::mt19937& rng) {
-         for (int y = 0; y < s.rows; ++y) {
-             const tmx::Style style = (y + n) % 3 == 0 ? kDefaultColours : tmx::classicStyle(static_cast<std::uint8_t>(rng() % 128));
-             const int split = static_cast<int>(rng() % s.columns);
-             s.text(0, y, std::string(static_cast<std::size_t>(split), "=- x"[rng() % 4]), style, s.columns);
-             if (rng() % 3 == 0) s.text(split, y, "", tmx::Style{tmx::defaultColor(), tmx::defaultColor(), tmx::kReverse}, s.columns);
-         }
-     }},
-    {"random", [](Screen& s, int, std::mt19937& rng) {
-         const int top = static_cast<int>(rng() % s.rows), bottom = top + static_cast<int>(rng() % (s.rows - top));
-         const int size = bottom - top + 1, shift = static_cast<int>(rng() % (2 * size + 1)) - size;
-         pf::internal::applyRowShift(s.cells, static_cast<std::size_t>(s.columns), pf::internal::RowShift{top, bottom, shift},
-                                     TextCell{U'#', 0, pf::internal::kNarrow, kBlue});
-         std::fill(s.dirty.begin(), s.dirty.end(), 1);
-         for (int k = static_cast<int>(rng() % 5); k > 0; --k) {
-             const int y = static_cast<int>(rng() % s.rows), x = static_cast<int>(rng() % s.columns);
-             s.text(x, y, std::string(rng() % 12, "ab "[rng() % 3]),
-                    rng() % 2 ? kDefaultColours : tmx::classicStyle(static_cast<std::uint8_t>(rng())), static_cast<int>(rng() % 20));
-         }
-     }},
-};
 
 const char* const kEntries[] = {"xterm-256color", "tmux-256color", "screen", "linux", "vt100", "vt220",
                                 "rxvt-unicode-256color", "st-256color", "kitty", "ansi", "putty", "dumb"};
