@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include <textmodes/platform/text/cp437.h>
-#include <textmodes/platform/text/utf8.h>
+#include <textmodes/platform/text/unicode.h>
 #include "private/cell.h"
 #include "private/surface.h"
 #include "private/takeover.h"
@@ -17,26 +16,12 @@ using pf::internal::Surface;
 using pf::internal::TextCell;
 using pf::internal::blankCell;
 
-constexpr char32_t kReplacement = U'\uFFFD';
-
-// The code point at the front of a text (not empty) and its bytes; a piece
-// that is no valid UTF-8 character is one U+FFFD, invalid.
-struct Piece {
-    char32_t cp;
-    std::size_t length;
-    bool valid;
-};
-
-Piece nextPiece(std::string_view text) {
-    const pf::Utf8Char u = pf::decodeUtf8(text);
-    if (u.length == 0) return {kReplacement, text.size(), false};   // cut off at the end of the text
-    if (!u.valid) return {kReplacement, u.length, false};
-    return {u.value, u.length, true};
-}
+constexpr char32_t kReplacement = kReplacementChar;
 
 // What a code point of a text shows as on the screen: itself, a control
-// character as its picture (U+2400 to U+2421), one with no agreed width as
-// U+FFFD; and its width (0: attached to the character before it).
+// character as its picture (U+2400 to U+2421), a C1 control and one with no
+// agreed width as U+FFFD; and its width (0: attached to the character
+// before it).
 struct Glyph {
     char32_t cp;
     int width;
@@ -46,9 +31,9 @@ Glyph glyphOf(char32_t cp) {
     if (cp < 0x20) return {0x2400 + cp, 1};
     if (cp < 0x7F) return {cp, 1};
     if (cp == 0x7F) return {0x2421, 1};
-    if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {kReplacement, 1};
-    const int width = pf::charColumns(cp);
-    if (width < 0 || width > 2) return {kReplacement, 1};
+    if (cp < 0xA0) return {kReplacement, 1};
+    const int width = codePointWidth(cp);
+    if (width < 0) return {kReplacement, 1};
     return {cp, width};
 }
 
@@ -143,7 +128,7 @@ int draw(int row, int col, std::string_view utf8, const Style& style, int width,
             ++i;
             continue;
         }
-        const Piece p = nextPiece(utf8.substr(i));
+        const Decoded p = decodeUtf8(utf8.substr(i));
         i += p.length;
         const Glyph g = p.valid ? glyphOf(p.cp) : Glyph{kReplacement, 1};
         w.add(g.cp, g.width);

@@ -4,14 +4,13 @@
 // (or Latin-1 ones, for a terminal in a Latin-1 locale), the keypad modes
 // (ESC =, ESC >), the line-drawing set (ESC ( 0 and ESC ( B for G0, ESC ) 0
 // with SO and SI for G1), and the wait to wrap after the last column. Colours are kept as PC
-// attributes: the terminal's colour order mapped back to the PC's; the
-// whole style (256 and RGB colours, the default ones, each flag) is kept
-// beside them as the SGR parameters set it. Rows and runs (see edit()): the
-// scroll region (CSI t;b r), index and reverse index (LF and ESC D at its
-// bottom, ESC M at its top), scrolling (CSI n S, CSI n T), inserting and
-// deleting lines (CSI n L, CSI n M), erasing (CSI K, CSI n X) and repeating
-// (CSI n b); where the terminal has bce, what they leave is blank in the
-// current colours, else in the default colours.
+// attributes: the terminal's colour order mapped back to the PC's; the whole style (256 and RGB
+// colours, the default ones, each flag) is kept beside them as the SGR
+// parameters set it. Rows and runs (see edit()):
+// the scroll region (CSI t;b r), index and reverse index (LF and ESC D at its bottom, ESC M at its
+// top), scrolling (CSI n S, CSI n T), inserting and deleting lines (CSI n L, CSI n M), erasing
+// (CSI K, CSI n X) and repeating (CSI n b); where the terminal has bce, what they leave is blank
+// in the current colours, else in the default colours.
 //
 // Wide characters as xterm draws them: a character of width 2 takes its
 // cell and the next (a continuation, width 0); one that would start in the
@@ -285,8 +284,8 @@ private:
         }
     }
 
-    // What an erase or a scroll leaves: a blank in the current colours
-    // (without the flags) where the terminal has bce, else in the default ones.
+    // What an erase or a scroll leaves: a blank in the current background
+    // where the terminal has bce, else an erased cell in its default colours.
     Glyph fill() const {
         if (!bce) return Glyph{U' ', 7, {}, 1, tmx::Style{tmx::defaultColor(), tmx::defaultColor(), 0}};
         tmx::Style s = style_;
@@ -371,10 +370,22 @@ private:
 // point 0 as a blank), its attached code points, its width, its classic
 // attribute.
 inline Glyph expected(const pf::internal::TextCell& c) {
-    Glyph g{c.cp == 0 ? U' ' : c.cp, pf::internal::classicAttr(c.style)};
+    Glyph g{c.width == pf::internal::kContinuation ? 0 : c.cp == 0 ? U' ' : c.cp, pf::internal::classicAttr(c.style)};
     g.marks = std::u32string(pf::internal::marksOf(c.marks));
     g.width = c.width;
     return g;
+}
+
+// A colour as the terminal numbers it: each of the 16 as its number in the
+// terminal's palette, whether it was set as a classic colour or as one of the 256.
+inline tmx::Color paletteColor(const tmx::Color& c) {
+    static constexpr std::uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // PC colour -> terminal colour
+    if (c.kind != tmx::Color::Kind::Classic) return c;
+    return tmx::indexedColor(static_cast<std::uint8_t>(kAnsi[c.index & 7] | (c.index & 8)));
+}
+
+inline bool sameStyle(const tmx::Style& a, const tmx::Style& b) {
+    return paletteColor(a.fg) == paletteColor(b.fg) && paletteColor(a.bg) == paletteColor(b.bg) && a.flags == b.flags;
 }
 
 // Where a terminal does not show a screen of cells (columns by rows, row by
@@ -395,8 +406,8 @@ inline std::string firstDifference(const Model& m, const std::vector<pf::interna
             if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
             // A classic cell's background is a colour of its own, never the
             // terminal's default (what an erase leaves without bce).
-            bool same = got == want && (tmx::isClassic(c.style) ? got.style.bg.kind == tmx::Color::Kind::Classic
-                                                                : got.style == c.style);
+            bool same = got == want && (tmx::isClassic(c.style) ? got.style.bg.kind != tmx::Color::Kind::Default
+                                                                : sameStyle(got.style, c.style));
             if (!same) {
                 char text[200];
                 std::snprintf(text, sizeof text,
