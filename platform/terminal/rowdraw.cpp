@@ -193,8 +193,8 @@ int drawRun(Renderer& r, std::span<const TextCell> cells, TextCell* shown, int c
         const int chars = 3 + decimalDigits(n) + (later ? positionBytes(end + 1, cy) : 0);
         if (caps.eraseChars && chars < best) how = EraseChars, best = chars;
     }
-    const bool utf8 = r.charset == nullptr || r.charset->utf8;
-    if (caps.repeat && utf8 && n > 1 && c.cp >= 0x20 && c.cp != 0x7F) {
+    // Repeats of ASCII characters only: tmux, for one, repeats no other.
+    if (caps.repeat && n > 1 && c.cp >= 0x20 && c.cp < 0x7F) {
         const int repeat = text + 3 + decimalDigits(n - 1);
         if (repeat < best) how = Repeat, best = repeat;
     }

@@ -30,6 +30,10 @@ struct Screen {
                                     pf::internal::kNarrow, style};
         dirty[static_cast<std::size_t>(y)] = 1;
     }
+    void fill(int x, int y, int n, char32_t ch, const tmx::Style& style) {
+        for (int i = 0; i < n && x + i < columns; ++i) at(x + i, y) = TextCell{ch, 0, pf::internal::kNarrow, style};
+        dirty[static_cast<std::size_t>(y)] = 1;
+    }
 };
 
 inline std::string line(int n) {
@@ -68,7 +72,9 @@ inline const Scene kScenes[] = {
          for (int y = 0; y < s.rows; ++y) {
              const tmx::Style style = (y + n) % 3 == 0 ? kDefaultColours : tmx::classicStyle(static_cast<std::uint8_t>(rng() % 128));
              const int split = static_cast<int>(rng() % s.columns);
-             s.text(0, y, std::string(static_cast<std::size_t>(split), "=- x"[rng() % 4]), style, s.columns);
+             const std::size_t pick = rng() % 5;   // a character to repeat; the last not ASCII
+             if (pick < 4) s.text(0, y, std::string(static_cast<std::size_t>(split), "=- x"[pick]), style, s.columns);
+             else s.text(0, y, "", style, s.columns), s.fill(0, y, split, U'\u2550', style);
              if (rng() % 3 == 0) s.text(split, y, "", tmx::Style{tmx::defaultColor(), tmx::defaultColor(), tmx::kReverse}, s.columns);
          }
      }},
