@@ -25,6 +25,11 @@ void appendNumber(std::string& out, int n) {
 }
 
 void moveTo(Renderer& r, std::string& out, int x, int y) {
+    if (shortMove(r, out, x, y)) {
+        r.x = x;
+        r.y = y;
+        return;
+    }
     out += "\x1b[";
     appendNumber(out, y);
     out += ';';

@@ -57,6 +57,27 @@ bool erasable(const TextCell& c, const RowCaps& caps) {
 
 }  // namespace
 
+bool shortMove(const Renderer& r, std::string& out, int x, int y) {
+    const RowCaps& caps = r.rowCaps;
+    if (!caps.cursor || r.y < 1) return false;   // the row it is on is not known
+    const int position = positionBytes(x, y);
+    if (x == 1 && y == r.y) {
+        out += '\r';
+        return true;
+    }
+    if (x == 1 && y == r.y + 1) {   // the next row: never from the last, where a line feed would scroll
+        out += "\r\n";
+        return true;
+    }
+    if (y == r.y && caps.column && 3 + decimalDigits(x) < position) {
+        out += "\x1b[";
+        out += std::to_string(x);
+        out += 'G';
+        return true;
+    }
+    return false;
+}
+
 std::uint64_t rowHash(std::span<const TextCell> row) {
     // Two lanes of 8 bytes, then the rest.
     const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());

@@ -39,6 +39,11 @@ void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<con
 // column after the run (from 0), or 0 where it sent nothing.
 int drawRun(Renderer& r, std::span<const TextCell> cells, TextCell* shown, int col, int cy, std::string& out);
 
+// A move of the terminal's cursor to (x, y) in fewer bytes than a cursor
+// position, where there is one: a carriage return, with a line feed to the
+// next row, or the column alone. False where there is none (nothing sent).
+bool shortMove(const Renderer& r, std::string& out, int x, int y);
+
 // A row's hash, and whether a row holds the same cells as another.
 std::uint64_t rowHash(std::span<const TextCell> row);
 bool sameRow(std::span<const TextCell> row, const TextCell* other);

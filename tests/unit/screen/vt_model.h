@@ -9,7 +9,7 @@
 // parameters set it. Rows and runs (see edit()):
 // the scroll region (CSI t;b r), index and reverse index (LF and ESC D at its bottom, ESC M at its
 // top), scrolling (CSI n S, CSI n T), inserting and deleting lines (CSI n L, CSI n M), erasing
-// (CSI K, CSI n X) and repeating (CSI n b); where the terminal has bce, what they leave is blank
+// (CSI K, CSI n X), repeating (CSI n b) and the column alone (CSI n G); where the terminal has bce, what they leave is blank
 // in the current colours, else in the default colours.
 //
 // Wide characters as xterm draws them: a character of width 2 takes its
@@ -279,7 +279,7 @@ private:
                     else ++errors;
                 }
                 break;
-            case 'r': case 'S': case 'T': case 'L': case 'M': case 'K': case 'X': case 'b': edit(n, final); break;
+            case 'r': case 'S': case 'T': case 'L': case 'M': case 'K': case 'X': case 'b': case 'G': edit(n, final); break;
             default: ++errors;
         }
     }
@@ -330,6 +330,7 @@ private:
                 x_ = y_ = 1, pendingWrap_ = false;
                 break;
             }
+            case 'G': x_ = std::min(columns_, count), pendingWrap_ = false; break;   // the column alone
             case 'S': scrollRows(top_, bottom(), count); break;
             case 'T': scrollRows(top_, bottom(), -count); break;
             case 'L': case 'M':

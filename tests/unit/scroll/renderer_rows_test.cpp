@@ -115,7 +115,7 @@ TEST(RendererRows, TheScenesTakeFewerBytesWhereTheEntryHasTheMeans) {
         {"xterm-256color", "runs", 0.8},    // repeats and erases
         {"linux", "list", 0.9},             // blue rows' blanks erased (bce)
         {"dumb", "viewer", 1.0},            // none of it
-        {"vt100", "list", 1.0},             // classic blanks, no bce: nothing to erase, nothing moved
+        {"vt100", "list", 1.0},             // classic blanks, no bce: nothing to erase, nothing moved (shorter moves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.term) + ", " + c.scene);
@@ -137,7 +137,7 @@ TEST(RendererRows, TheScenesTakeFewerBytesWhereTheEntryHasTheMeans) {
             }
         }
         EXPECT_LE(static_cast<double>(with), c.atMost * static_cast<double>(without)) << with << " against " << without;
-        if (c.atMost == 1.0) {
+        if (std::string_view(c.term) == "dumb") {
             EXPECT_EQ(with, without);
         }
     }

@@ -136,9 +136,9 @@ TEST(RowShifts, EveryScrollMovesTheRowsOnEveryEntryWithTheEntrysOwnSequences) {
 // infocmp's.
 TEST(RowShifts, TheCapsOfTheLibrarysReadingAreThoseOfInfocmps) {
     const auto same = [](const RowCaps& a, const RowCaps& b) {
-        return std::tie(a.cursor, a.bce, a.eraseLine, a.eraseChars, a.region, a.index, a.reverseIndex, a.scrollUp,
+        return std::tie(a.cursor, a.column, a.bce, a.eraseLine, a.eraseChars, a.region, a.index, a.reverseIndex, a.scrollUp,
                         a.scrollDown, a.insertLine, a.deleteLine, a.insertLines, a.deleteLines, a.repeat) ==
-               std::tie(b.cursor, b.bce, b.eraseLine, b.eraseChars, b.region, b.index, b.reverseIndex, b.scrollUp,
+               std::tie(b.cursor, b.column, b.bce, b.eraseLine, b.eraseChars, b.region, b.index, b.reverseIndex, b.scrollUp,
                         b.scrollDown, b.insertLine, b.deleteLine, b.insertLines, b.deleteLines, b.repeat);
     };
     int scrolling = 0, repeating = 0;

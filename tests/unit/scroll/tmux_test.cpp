@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +69,9 @@ void writeAll(std::string_view bytes) {
         writeAll(out);
         out.clear();
         char key;
-        if (::read(0, &key, 1) != 1) std::_Exit(4);
+        ssize_t got;
+        while ((got = ::read(0, &key, 1)) < 0 && errno == EINTR) {}   // tmux's SIGWINCH at the start
+        if (got != 1) std::_Exit(4);
     }
     std::_Exit(0);
 }
