@@ -198,7 +198,8 @@ void renderRow(Renderer& r, std::span<const TextCell> cells, int cy, std::string
         if (cells[col] == shown[col]) continue;
         // Both halves of a wide character are drawn from its first.
         if (cells[col].width == kContinuation && col > 0 && cells[col - 1].width == kWide) --col;
-        if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap && steadyGap(cells, r.x - 1, col)) {
+        if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap && steadyGap(cells, r.x - 1, col) &&
+            writingOverPays(r, cells, r.x - 1, col, cy)) {
             // A few unchanged cells are cheaper to write again than to move over.
             for (int k = r.x - 1; k < col; ++k) {
                 const TextCell& same = cells[k];

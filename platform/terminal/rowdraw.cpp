@@ -78,6 +78,32 @@ bool shortMove(const Renderer& r, std::string& out, int x, int y) {
     return false;
 }
 
+bool writingOverPays(const Renderer& r, std::span<const TextCell> cells, int from, int col, int cy) {
+    if (!r.rowCaps.cursor) return true;
+    std::string scratch;
+    const auto styleBytes = [&](const tmx::Style* a, const tmx::Style& b) {
+        if (a != nullptr && *a == b) return 0;
+        scratch.clear();
+        appendStyleChange(scratch, a, b, r.caps);
+        return static_cast<int>(scratch.size());
+    };
+    const tmx::Style* now = r.styleKnown ? &r.style : nullptr;
+    const TextCell& target = cells[static_cast<std::size_t>(col)];
+    int write = 0;
+    const tmx::Style* style = now;
+    for (int k = from; k < col; ++k) {
+        const TextCell& c = cells[static_cast<std::size_t>(k)];
+        if (c.width == kContinuation) continue;
+        write += styleBytes(style, c.style) + textBytes(c);
+        style = &c.style;
+    }
+    write += styleBytes(style, target.style);
+    scratch.clear();
+    const int move = (shortMove(r, scratch, col + 1, cy) ? static_cast<int>(scratch.size()) : positionBytes(col + 1, cy)) +
+                     styleBytes(now, target.style);
+    return write <= move;
+}
+
 std::uint64_t rowHash(std::span<const TextCell> row) {
     // Two lanes of 8 bytes, then the rest.
     const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());

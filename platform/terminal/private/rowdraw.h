@@ -44,6 +44,11 @@ int drawRun(Renderer& r, std::span<const TextCell> cells, TextCell* shown, int c
 // next row, or the column alone. False where there is none (nothing sent).
 bool shortMove(const Renderer& r, std::string& out, int x, int y);
 
+// Whether writing the unchanged cells from..col-1 of row cy again, in their
+// own styles, to reach the changed cell `col` is no more bytes than moving
+// there; always, where the record has no terminal's caps.
+bool writingOverPays(const Renderer& r, std::span<const TextCell> cells, int from, int col, int cy);
+
 // A row's hash, and whether a row holds the same cells as another.
 std::uint64_t rowHash(std::span<const TextCell> row);
 bool sameRow(std::span<const TextCell> row, const TextCell* other);
