@@ -127,6 +127,17 @@ std::string shownDifference(const vt::Model& m, const std::vector<int>& captured
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
+// What runs this program again in the pane: itself, or under the emulator
+// that runs it (qemu-user, with the target's sysroot) in a cross build.
+std::string runner() {
+    const char* emulator = std::getenv("TEXTMODES_EMULATOR");
+    if (emulator == nullptr) return {};
+    const std::string name(emulator);
+    if (name.rfind("qemu-", 0) != 0) return {};   // a native run (the i686 target on its x86-64 kernel)
+    const std::string arch = name.substr(5, name.find("-static") - 5);
+    return name + " -L /usr/" + arch + "-linux-gnu ";
+}
+
 TEST(RendererRowsOnTmux, EveryFrameShowsTheCellsInTheRealTerminal) {
     int status = 0;
     entries::run("tmux -V", &status);
@@ -141,7 +152,7 @@ TEST(RendererRowsOnTmux, EveryFrameShowsTheCellsInTheRealTerminal) {
             SCOPED_TRACE(std::string(term) + ", " + name);
             Tmux tmux;
             const std::string command = "env TERM=" + std::string(term) + " TEXTMODES_SCROLL_PANE=" + name + " " +
-                                        quoted(self);
+                                        runner() + quoted(self);
             std::string said = tmux.run("new-session -d -x " + std::to_string(kColumns) + " -y " +
                                             std::to_string(kRows) + " -s t " + quoted(command),
                                         &status);
