@@ -28,9 +28,10 @@ void currentSize(int& columns, int& rows) {
 }
 
 void registerBytes() {
-    // A way out in the middle of a drawing may leave the terminal in its line-drawing set.
+    // A way out in the middle of a drawing may leave the terminal in its line-drawing set,
+    // or with a scroll region set (the whole terminal again: CSI r).
     std::string back = (term.r.charset ? term.r.charset->acsOff : std::string()) +
-                       giveBackBytes(term.r.alternateScreen, term.mouse);
+                       (term.r.rowCaps.region ? "\x1b[r" : "") + giveBackBytes(term.r.alternateScreen, term.mouse);
     std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
     if (term.giveBack < 0)
         term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);
