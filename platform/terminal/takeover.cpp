@@ -129,6 +129,10 @@ void termResize(int columns, int rows) {
 void termPresent(std::span<const TextCell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible) {
     if (!term.owned || columns != term.r.columns) return;
+    if (consoleColorCaps().noColor != term.r.caps.noColor) {   // NO_COLOR followed (or no longer) since
+        term.r.caps = consoleColorCaps();
+        termForget();   // every cell drawn again in its new colours
+    }
     std::string out;
     renderCells(term.r, cells, dirty, x, y, visible, out);
     if (!out.empty()) internal::conWriteRaw(out);
