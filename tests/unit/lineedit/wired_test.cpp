@@ -234,3 +234,58 @@ TEST(WiredLine, AResizeMovesTheFieldWhereTheProgramSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field as the terminal shows it: one character a cell ('.' for the
+// second half of a wide character, ' ' for a blank).
+std::u32string shown(const vt::Model& m, int y, int x, int n) {
+    std::u32string s;
+    for (int i = 0; i < n; ++i) {
+        const vt::Glyph g = m.at(x + i, y);
+        s += g.width == 0 ? U'.' : g.ch == U'\0' ? U' ' : g.ch;
+    }
+    return s;
+}
+
+// The field scrolls by columns: a wide character cut at its left edge shows
+// as a blank, and a text that shrinks scrolls back into the field.
+TEST(WiredLine, TheFieldScrollsByColumnsOnTheScreen) {
+    const std::string got = runChild(
+        [] {
+            tmx::LineField f;
+            f.row = 3;
+            f.col = 2;
+            f.width = 4;
+            std::string text;
+            tmx::editLine(text, f);
+            tmx::LineField two;
+            two.row = 5;
+            two.col = 2;
+            two.width = 2;
+            std::string ab = "AB";
+            tmx::editLine(ab, two);
+            return text + "|" + ab;
+        },
+        [](Terminal& t) {
+            vt::Model m(80, 25);
+            auto until = [&](int y, std::u32string want) {
+                return console_test::modelUntil(t, m, [&](const vt::Model& v) { return shown(v, y, 2, 4) == want; });
+            };
+            t.send(cat({kSun, kBook, "\xE8\xAA\x9E"}));   // 日本語: 6 columns in 4, the cursor after them
+            EXPECT_TRUE(until(3, U" \u8a9e. ")) << "half of \u672c cut off at the left";
+            t.send(kHome);
+            EXPECT_TRUE(until(3, U"\u65e5.\u672c."));
+            t.send(cat({kEnd, kBackspace, kBackspace}));   // 日 left: back into the field
+            EXPECT_TRUE(until(3, U"\u65e5.  "));
+            t.send("\r");
+            EXPECT_TRUE(console_test::modelUntil(t, m, [&](const vt::Model& v) { return shown(v, 5, 2, 2) == U"B "; }))
+                << "a 2-cell field with AB shows B and the cursor";
+            t.send(kBackspace);   // "A": the text scrolls back into view, never two blanks
+            EXPECT_TRUE(console_test::modelUntil(t, m, [&](const vt::Model& v) { return shown(v, 5, 2, 2) == U"A "; }));
+            t.send("\r");
+        });
+    EXPECT_EQ(got, cat({kSun, "|A"}));
+}
+
+}  // namespace
