@@ -64,8 +64,8 @@ void MessageBox::draw() {
     if (place_.rows < 3 || place_.columns < 3) return;
     parts::drawFrame(place_, th.dialog, title, &th.dialogTitle);
     std::vector<std::string> all = lines();
-    for (std::size_t i = 0; i < all.size() && static_cast<int>(i) + 3 < place_.rows; ++i)
-        put(place_.row + 1 + static_cast<int>(i), place_.col + 3, all[i], th.dialog, place_.columns - 6);
+    for (std::size_t i = 0; i < all.size() && static_cast<int>(i) + 5 < place_.rows; ++i)
+        put(place_.row + 2 + static_cast<int>(i), place_.col + 3, all[i], th.dialog, place_.columns - 6);
     std::vector<Rect> places;
     for (std::size_t i = 0; i < buttons.size(); ++i) places.push_back(buttonArea(i));
     parts::drawButtons(buttons, places, focus);

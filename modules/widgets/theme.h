@@ -27,6 +27,8 @@ struct Theme {
     Style dialog, dialogTitle, button, buttonFocused, buttonHot, field, fieldFocused, error;
     // The editing line a widget opens at its bottom (search).
     Style prompt;
+
+    friend bool operator==(const Theme&, const Theme&) = default;
 };
 
 // The defaults above.
