@@ -4,8 +4,8 @@
 // step that starts with a byte of 0x80 or more reads that character as the C
 // library's UTF-8 converter does: a valid character of the code page is its
 // code; any other character, and any sequence that spells a code no
-// character has, reads as a character the code page lacks does (never as a
-// control key); a stray byte is dropped.
+// character has, and each stray byte or sequence broken off, reads as a
+// character the code page lacks does (never as a control key).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,13 +44,7 @@ void checkUtf8Step(std::string_view at, const pf::KeyDecode& d, const std::strin
         FUZZ_CHECK(d.consumed == want.length, context);
         FUZZ_CHECK(code < 0 ? readsAsALackingCharacter(d) : d.status == Status::Key && d.code == code, context);
     } else if (want.kind == utf8ref::Reference::Invalid) {
-        switch (utf8ref::refused(at)) {
-            case utf8ref::Refused::Stray: FUZZ_CHECK(d.status == Status::Ignored, context); break;
-            case utf8ref::Refused::SpellsACode: FUZZ_CHECK(readsAsALackingCharacter(d), context); break;
-            case utf8ref::Refused::BrokenOff:
-                FUZZ_CHECK(d.status == Status::Ignored || readsAsALackingCharacter(d), context);
-                break;
-        }
+        FUZZ_CHECK(readsAsALackingCharacter(d), context);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/unicode.h>
 
 namespace pf {
 namespace {
@@ -400,23 +401,13 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     if (b0 < 0x80) return plainChar(b0, 1);
     if (gSingleByte && gHighBytes[b0 - 0x80] != 0)  // one byte, one character of the locale's set
         return character(gHighBytes[b0 - 0x80], 1);
-    // UTF-8: the character's code page 437 code.
-    Utf8Char u = decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (u.length == 0) {  // cut off
-        if (moreMayCome) return kNeedMore;
-        return {KeyDecode::Status::Ignored, 0, bytes.size()};
-    }
-    if (!u.valid) {
-        // An overlong form, a surrogate or a code past U+10FFFF spells a code
-        // no character has: it reads as a character the code page lacks does
-        // ('?'), never as the control character an overlong form spells. A
-        // stray byte, or a sequence broken off by a byte of another kind, is
-        // dropped.
-        bool spellsACode = b0 >= 0xC0 && (b0 < 0xC2 || b0 > 0xF4 ||
-                                          (u.length < bytes.size() && (bytes[u.length] & 0xC0) == 0x80));
-        return spellsACode ? character(0xFFFD, u.length) : ignored(u.length);
-    }
-    return character(u.value, u.length);
+    // UTF-8: the character's code page 437 code. Each broken piece (a stray
+    // byte, a sequence broken off, an overlong form, a surrogate, a code past
+    // U+10FFFF: the pieces of unicode.h) reads as one character the code page
+    // lacks ('?'), never as the control character an overlong form spells.
+    tmx::Decoded u = tmx::decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (u.cutOff && moreMayCome) return kNeedMore;
+    return character(u.valid ? u.cp : tmx::kReplacementChar, u.length);
 }
 
 }  // namespace pf

@@ -63,8 +63,16 @@ struct KeyDecode {
     // Key: a key in code. NeedMore: wait for more bytes. Ignored: `consumed`
     // bytes that are no key, to be dropped (none when the input is empty).
     // Mouse: a report in mouse. PasteStart, PasteEnd: the markers around a
-    // pasted text, never keys.
-    enum class Status { Key, NeedMore, Ignored, Mouse, PasteStart, PasteEnd } status;
+    // pasted text, never keys. Nothing is the old name of Ignored.
+    enum class Status {
+        Key,
+        NeedMore,
+        Ignored,
+        Mouse,
+        PasteStart,
+        PasteEnd,
+        Nothing [[deprecated("use KeyDecode::Status::Ignored")]] = Ignored
+    } status;
     std::uint16_t code;      // the key, when status is Key
     std::size_t consumed;    // bytes used from the front of the input
     MouseReport mouse{};     // the report, when status is Mouse

@@ -1,5 +1,7 @@
 #include <textmodes/platform/text/cp437.h>
 
+#include <textmodes/platform/text/unicode.h>
+
 #include <algorithm>
 
 namespace pf {
@@ -76,37 +78,9 @@ void appendGlyphUtf8(std::string& out, std::uint8_t code) {
 }
 
 Utf8Char decodeUtf8(std::string_view bytes) {
-    auto b0 = static_cast<unsigned char>(bytes[0]);
-    if (b0 < 0x80) return {1, b0, true};
-    // The lead byte gives the length and the range its next byte must lie in.
-    // That range leaves out the overlong forms (C0, C1, E0 80..9F, F0 80..8F),
-    // the surrogates (ED A0..BF) and every code past U+10FFFF (F4 90..BF,
-    // F5..FF). A sequence is invalid at its first byte that does not fit, and
-    // only the bytes before that one are skipped.
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    }
-    if (len == 0) return {1, 0, false};
-    char32_t u = b0 & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        if (k >= bytes.size()) return {0, 0, false};
-        auto b = static_cast<unsigned char>(bytes[k]);
-        if (b < lo || b > hi) return {k, 0, false};
-        u = u << 6 | (b & 0x3F);
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return {len, u, true};
+    const tmx::Decoded d = tmx::decodeUtf8(bytes);
+    if (d.cutOff) return {0, 0, false};
+    return {d.length, d.valid ? d.cp : 0, d.valid};
 }
 
 int fromUnicode(char32_t u) {

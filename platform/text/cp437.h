@@ -62,9 +62,10 @@ TEXTMODES_API int fromUnicode(char32_t u);
 
 // The UTF-8 character at the front of `bytes` (not empty): its length in
 // bytes (1 to 4) and value. `length` is 0 when the bytes stop inside a
-// character that may still be valid; `valid` is false for a stray or broken
-// byte, an overlong form, a surrogate or a code past U+10FFFF (then `length`
-// bytes are to be skipped: the ones before the first that cannot belong).
+// piece that more bytes may continue; `valid` is false for a broken piece
+// (a stray byte, a sequence broken off, an overlong form, a surrogate or a
+// code past U+10FFFF), whose `length` bytes are one piece to be skipped, as
+// tmx::decodeUtf8 (unicode.h) cuts them.
 struct Utf8Char {
     std::size_t length;
     char32_t value;

@@ -29,20 +29,38 @@ namespace tmx {
 inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
 // The code point at the front of `utf8` and how many bytes it takes (at
-// least 1 for a text that is not empty); a broken piece gives U+FFFD with
-// `valid` false.
+// least 1 for a text that is not empty, 0 for an empty one); a broken piece
+// gives U+FFFD with `valid` false. `cutOff` tells a piece that the text ends
+// inside of: a lead byte with fewer continuation bytes than its form holds
+// before the end (more bytes, read later, may continue it).
+//
+// The pieces: a byte below 0x80 is one character. A lead byte (C0 to FD)
+// takes the continuation bytes (80 to BF) after it, as many as its form
+// holds (one after C0..DF, two after E0..EF, three after F0..F7, four after
+// F8..FB, five after FC..FD) or up to the first byte of another kind; such a
+// piece is a character when it is whole and spells a code point in the
+// shortest form (no surrogate, nothing past U+10FFFF), else one broken
+// piece: C0 80, E0 80 80 and F5 80 80 80 are one each. A continuation byte
+// with no lead before it, and FE and FF, are a broken piece each by itself.
 struct Decoded {
     char32_t cp;
     std::uint8_t length;
     bool valid;
+    bool cutOff = false;
 };
 TEXTMODES_API Decoded decodeUtf8(std::string_view utf8);
 
 // Appends a code point's UTF-8 (U+FFFD for a surrogate or a value past U+10FFFF).
 TEXTMODES_API void appendUtf8(std::string& out, char32_t cp);
 
-// The columns of one code point: 0, 1 or 2; -1 where the table has no agreed
-// width (such a code point is drawn as U+FFFD, 1 column).
+// The columns of one code point: 0, 1 or 2, as the C library's wcwidth
+// gives them in C.UTF-8 wherever it gives one (U+00AD 1, U+200B 0, a
+// variation selector 0: VS16 does not widen what it follows); -1 for the
+// control characters (the new routines draw them as control pictures, one
+// column), the line and paragraph separators, surrogates and values past
+// U+10FFFF, unassigned code points and the ones newer than Unicode 14,
+// which terminals draw one or two columns wide or drop (drawn as U+FFFD,
+// 1 column).
 TEXTMODES_API int codePointWidth(char32_t cp);
 
 // The columns a UTF-8 text takes when the new routines draw it (control

@@ -4,9 +4,10 @@
 // The rule for characters code page 437 lacks: each becomes the replacement
 // character '?' (code 63), and so does each piece of bytes that is no valid
 // UTF-8 character (a stray continuation byte, a lead byte and the
-// continuation bytes after it up to a break, an overlong form, a surrogate,
-// a value past U+10FFFF); the conversions count the replacements for a
-// caller that asks.
+// continuation bytes after it up to a break or the end of its form, an
+// overlong form, a surrogate, a value past U+10FFFF: C0 80, E0 80 80 and
+// F5 80 80 80 are one piece each, cut as tmx::decodeUtf8 in unicode.h cuts
+// them); the conversions count the replacements for a caller that asks.
 // Control codes (0 to 31 and 127) pass as themselves both ways, so the
 // glyphs the PC screen shows for them (smiling faces, card suits, arrows)
 // are among the characters replaced. Together with toUtf8 (cp437.h), the way
@@ -42,8 +43,9 @@ TEXTMODES_API std::size_t utf8Length(std::string_view utf8);
 
 // Columns a UTF-8 text takes on a terminal: 2 for a wide character (East
 // Asian wide and full-width forms, most emoji), 0 for a combining mark, a
-// format character or a control code, 1 for the rest, each broken piece
-// included (a terminal shows a replacement glyph for it). A code
+// format character or a control code, 1 for the rest, each broken piece and
+// each code point of no agreed width included (a terminal shows a
+// replacement glyph for it); the widths are tmx::codePointWidth's table. A code
 // page 437 text takes one column per code (the screen shows every code as a
 // glyph): its size.
 TEXTMODES_API std::size_t displayColumns(std::string_view utf8);

@@ -38,7 +38,7 @@ MARKER = re.compile(r"^\s*<!-- docs-test: (.+?) -->\s*$")
 
 PLACEHOLDERS = {
     "https://example.org/textmodes.git": "repository",
-    "https://example.org/textmodes-1.0.0.tar.gz": "archive",
+    "https://example.org/textmodes-2.0.0.tar.gz": "archive",
 }
 RELEASE_TAG = "v1.0.0"
 
@@ -171,7 +171,7 @@ def main(scenario, work):
         run(f"the source tree's block '{source_block}'", one("shell in the source tree:", source_block), tree, env)
     if fragment_label:
         fragment = one("cmake in place of find_package:", fragment_label)
-        line = "find_package(textmodes 1.0 REQUIRED)\n"
+        line = "find_package(textmodes 2.0 REQUIRED)\n"
         if line not in cmakelists:
             raise SystemExit(f"the CMakeLists.txt block has no line {line!r} to replace")
         cmakelists = cmakelists.replace(line, fragment)
@@ -206,9 +206,9 @@ def local_release(kind, tree, releases):
         for step in (["init", "-q", "-b", "main"], ["add", "-A"], ["commit", "-q", "-m", "release"], ["tag", RELEASE_TAG]):
             subprocess.run(git + step, check=True, capture_output=True)
         return repo.as_uri()
-    archive = releases / "textmodes-1.0.0.tar.gz"
+    archive = releases / "textmodes-2.0.0.tar.gz"
     with tarfile.open(archive, "w:gz") as tar:
-        tar.add(tree, arcname="textmodes-1.0.0")
+        tar.add(tree, arcname="textmodes-2.0.0")
     return archive.as_uri()
 
 

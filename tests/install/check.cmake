@@ -33,8 +33,9 @@ run_step("compiling the installed headers" ${CXX} -std=c++20 -fsyntax-only ${TEX
          ${WORK_DIR}/all_headers.cpp)
 expect_installed_libraries(${prefix} "${SHARED}")
 
-# find_package: the program and the plugin.
+# find_package: the program and the plugin; the versions it answers.
 build_with_find_package(${prefix})
+expect_version_answers(${prefix})
 
 # pkg-config: the flags it gives are all a build needs.
 build_with_pkg_config(${prefix})

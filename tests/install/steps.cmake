@@ -83,3 +83,36 @@ function(build_with_pkg_config prefix)
     expect_output("${name} built with pkg-config" "${${name}_output}" ${WORK_DIR}/pc_${name})
   endforeach()
 endfunction()
+
+# expect_version_answers(PREFIX): the package under PREFIX answers a request
+# for its own major version (and for none), and refuses one for an older
+# major version, an older major's range included, with a message that says
+# why and where the migration table is.
+function(expect_version_answers prefix)
+  set(project_dir ${WORK_DIR}/version_requests)
+  math(EXPR older "${VERSION_MAJOR} - 1")
+  foreach(request "${VERSION_MAJOR}.0" "" "${older}.0" "${older}.0...${VERSION_MAJOR}.0")
+    string(MAKE_C_IDENTIFIER "asked_${request}" folder)
+    file(REMOVE_RECURSE ${project_dir}/${folder})
+    file(WRITE ${project_dir}/${folder}/CMakeLists.txt
+         "cmake_minimum_required(VERSION 3.25)\nproject(request NONE)\nfind_package(textmodes ${request} REQUIRED)\n"
+         "message(STATUS \"found textmodes \${textmodes_VERSION}\")\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${project_dir}/${folder} -B ${project_dir}/${folder}/build
+                            -DCMAKE_PREFIX_PATH=${prefix}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(request STREQUAL "" OR request STREQUAL "${VERSION_MAJOR}.0")
+      if(NOT rc EQUAL 0 OR NOT out MATCHES "found textmodes ${VERSION}")
+        message(FATAL_ERROR "find_package(textmodes ${request}) did not find ${VERSION}:\n${out}\n${err}")
+      endif()
+    else()
+      string(REPLACE "\n" " " err_line "${err}")
+      string(REGEX REPLACE " +" " " err_line "${err_line}")
+      if(rc EQUAL 0 OR NOT err_line MATCHES "does not answer the request for version ${request}"
+         OR NOT err_line MATCHES "changed every include path" OR NOT err_line MATCHES "Breaking changes"
+         OR NOT err_line MATCHES "CHANGELOG.md")
+        message(FATAL_ERROR "find_package(textmodes ${request}) with ${VERSION} installed should fail and say why "
+                            "(exit code ${rc}):\n${out}\n${err}")
+      endif()
+    endif()
+  endforeach()
+endfunction()

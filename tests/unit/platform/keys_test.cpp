@@ -182,10 +182,12 @@ TEST(Keys, CutOffAndBrokenSequences) {
     EXPECT_EQ(readAll("\x1b[1\x1b[A"), (std::vector<std::uint16_t>{0, 0x4800}));
     EXPECT_EQ(readAll("\x1b[\x7f"), (std::vector<std::uint16_t>{0, 0x0E08}));
     EXPECT_EQ(readAll("\x1b[[\r"), (std::vector<std::uint16_t>{0, 0x1C0D}));
-    // A cut UTF-8 character waits, then is dropped; so is a stray byte.
+    // A cut UTF-8 character waits, then is one broken piece: '?'; so is each
+    // stray byte.
     EXPECT_EQ(decode("\xc3", true).status, Status::NeedMore);
-    EXPECT_EQ(decode("\xc3", false).status, Status::Ignored);
-    EXPECT_EQ(readAll("\x80\xbfx"), (std::vector<std::uint16_t>{0, 0, 0x2D78}));
+    EXPECT_EQ(decode("\xc3", false).status, Status::Key);
+    EXPECT_EQ(decode("\xc3", false).code, 0x003F);
+    EXPECT_EQ(readAll("\x80\xbfx"), (std::vector<std::uint16_t>{0x003F, 0x003F, 0x2D78}));
 }
 
 // A character the code page lacks is still one key: '?' without a scan code,
@@ -208,11 +210,12 @@ TEST(Keys, ASingleByteLocaleReadsItsCharacters) {
     std::vector<char32_t> latin1(128);
     for (int i = 0; i < 128; ++i) latin1[i] = i < 32 ? 0 : static_cast<char32_t>(0x80 + i);  // 0x80..0x9F: no characters
     pf::setKeySingleByteSet(latin1);
-    EXPECT_EQ(readAll("\xe9\xf6\xbb\xf8\x85x"), (std::vector<std::uint16_t>{0x0082, 0x0094, 0x00AF, 0x003F, 0, 0x2D78}))
-        << "e acute, o diaeresis, the guillemet; o with a stroke as '?'; C1 dropped";
+    EXPECT_EQ(readAll("\xe9\xf6\xbb\xf8\x85x"), (std::vector<std::uint16_t>{0x0082, 0x0094, 0x00AF, 0x003F, 0x003F, 0x2D78}))
+        << "e acute, o diaeresis, the guillemet; o with a stroke as '?'; C1, read as UTF-8, a broken piece: '?'";
     EXPECT_EQ(readAll("\x1b[A\xe9"), (std::vector<std::uint16_t>{0x4800, 0x0082}));
     pf::setKeySingleByteSet(std::vector<char32_t>(128, 0));   // ASCII: no byte above 0x7F is a character
-    EXPECT_EQ(readAll("\xc3\xa9\xe9x"), (std::vector<std::uint16_t>{0x0082, 0, 0x2D78})) << "read as UTF-8 instead";
+    EXPECT_EQ(readAll("\xc3\xa9\xe9x"), (std::vector<std::uint16_t>{0x0082, 0x003F, 0x2D78}))
+        << "read as UTF-8 instead: a Latin-1 letter is a broken piece, '?', never nothing";
     pf::setKeySingleByteSet({});
     EXPECT_EQ(readAll("\xc3\xa9"), (std::vector<std::uint16_t>{0x0082})) << "UTF-8 again";
 }

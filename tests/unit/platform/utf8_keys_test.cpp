@@ -1,8 +1,8 @@
 // UTF-8 in the key decoder against the system's converter: every lead byte
 // with every next byte. Overlong forms, surrogates and codes past U+10FFFF
 // are invalid sequences, read as a character the code page lacks is read
-// (the euro sign, say), never as the control character they would spell; a
-// stray byte is dropped.
+// (the euro sign, say), never as the control character they would spell; so
+// does each stray byte and each sequence broken off (one broken piece each).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,13 +59,7 @@ TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
                     }
                 } else {
                     ASSERT_GE(got.consumed, 1u);
-                    switch (utf8ref::refused(s)) {
-                        case utf8ref::Refused::Stray: ASSERT_EQ(got.status, Status::Ignored); break;
-                        case utf8ref::Refused::SpellsACode: ASSERT_TRUE(readsAsALackingCharacter(got)); break;
-                        case utf8ref::Refused::BrokenOff:   // dropped, or read as at the start of a code
-                            ASSERT_TRUE(got.status == Status::Ignored || readsAsALackingCharacter(got));
-                            break;
-                    }
+                    ASSERT_TRUE(readsAsALackingCharacter(got));   // a stray byte, a code no character has, a break
                 }
                 // Cut after its second byte: the decoder waits only where the
                 // converter sees a character cut off.
@@ -80,9 +74,8 @@ TEST(Utf8, EveryLeadAndNextByteReadsAsTheSystemsConverterReadsThem) {
             }
 }
 
-// The forms that once read as control keys: each reads as a character the
-// code page lacks (what follows its first byte that cannot belong is a stray
-// byte, dropped), no other key, and the key after it stays.
+// The forms that once read as control keys: each reads as one character the
+// code page lacks, the whole form one piece, and the key after it stays.
 TEST(Utf8, InvalidFormsReadAsACharacterTheCodePageLacks) {
     EXPECT_EQ(decode("\xe2\x82\xac", false).consumed, 3u);
     for (const char* bad : {"\xc0\x83", "\xc0\x8d", "\xc0\x9b", "\xc1\xbf", "\xe0\x80\x8a", "\xe0\x80\x83",
@@ -96,8 +89,8 @@ TEST(Utf8, InvalidFormsReadAsACharacterTheCodePageLacks) {
             pf::KeyDecode d = decode(s.substr(at), false);
             ASSERT_GE(d.consumed, 1u);
             ASSERT_LE(d.consumed, s.size() - 1 - at) << "the x is no part of it";
-            if (at == 0) EXPECT_TRUE(readsAsALackingCharacter(d)) << "key " << d.code;
-            else EXPECT_EQ(d.status, Status::Ignored) << "at byte " << at << ": key " << d.code;
+            EXPECT_EQ(at, 0u) << "one piece";
+            EXPECT_TRUE(readsAsALackingCharacter(d)) << "key " << d.code;
             at += d.consumed;
         }
         EXPECT_EQ(decode(s.substr(at), false).code, 0x2D78);

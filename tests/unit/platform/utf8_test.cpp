@@ -111,12 +111,16 @@ TEST(Utf8, EachBrokenPieceIsOneReplacement) {
         {"\xC3", "?", 1},                    // cut off at the end
         {"\xC3(", "?(", 1},                  // broken by a byte that continues nothing
         {"\xE2\x82x", "?x", 1},              // a three-byte form broken after two
-        {"\xC0\xAF", "??", 2},               // C0 never starts a valid form; AF is stray
+        {"\xC0\xAF", "?", 1},                // an overlong two-byte form: one piece
+        {"\xC0\x80", "?", 1},
+        {"\xE0\x80\x80", "?", 1},
+        {"\xF5\x80\x80\x80", "?", 1, false},  // past U+10FFFF by its lead byte
+        {"\xE0\x80\x80\x80", "??", 2},        // the form holds three bytes; the fourth is stray
         {"\xE0\x80\xAF", "?", 1},            // an overlong three-byte form
         {"\xF0\x8F\xBF\xBF", "?", 1},        // an overlong four-byte form
         {"\xED\xA0\x80", "?", 1},            // a surrogate
         {"\xF4\x90\x80\x80", "?", 1, false}, // past U+10FFFF
-        {"\xF5\x80", "??", 2},               // F5 starts nothing
+        {"\xF5\x80", "?", 1},                // F5's form, cut off at the end: one piece
         {"\xFF\xFE", "??", 2},
         {"caf\xC3\xA9", "caf\x82", 0},
     };

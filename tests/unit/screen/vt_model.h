@@ -4,7 +4,10 @@
 // (or Latin-1 ones, for a terminal in a Latin-1 locale), the keypad modes
 // (ESC =, ESC >), the line-drawing set (ESC ( 0 and ESC ( B for G0, ESC ) 0
 // with SO and SI for G1), and the wait to wrap after the last column. Colours are kept as PC
-// attributes: the terminal's colour order mapped back to the PC's.
+// attributes: the terminal's colour order mapped back to the PC's. Rows and runs (see edit()):
+// the scroll region (CSI t;b r), index and reverse index (LF and ESC D at its bottom, ESC M at its
+// top), scrolling (CSI n S, CSI n T), inserting and deleting lines (CSI n L, CSI n M), erasing
+// (CSI K, CSI n X) and repeating (CSI n b).
 #pragma once
 
 #include <algorithm>
@@ -26,6 +29,10 @@ struct Glyph {
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
+// A cell erased on a terminal without bce: in its default colours, which
+// no PC attribute names.
+inline constexpr Glyph kErased{U'\0', 7};
+
 class Model {
 public:
     Model(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
@@ -41,6 +48,9 @@ public:
                 (bytes[i + 1] == '(' ? g0Drawing_ : g1Drawing_) = bytes[i + 2] == '0';
                 if (bytes[i + 2] != '0' && bytes[i + 2] != 'B') ++errors;
                 i += 3;
+            } else if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == 'D' || bytes[i + 1] == 'M')) {
+                index(bytes[i + 1] == 'D' ? 1 : -1);
+                i += 2;
             } else if (b == 0x0E || b == 0x0F) {
                 shifted_ = b == 0x0E;
                 ++i;
@@ -53,7 +63,7 @@ public:
                 i = j + 1;
             } else if (b < 0x20) {
                 if (b == '\r') x_ = 1, pendingWrap_ = false;
-                else if (b == '\n') lineFeed();
+                else if (b == '\n') index(1);
                 else if (b != 7) ++errors;
                 ++i;
             } else if (latin1) {
@@ -78,6 +88,7 @@ public:
     int rows() const { return rows_; }
 
     bool latin1 = false;  // the terminal reads bytes as Latin-1 characters, not UTF-8
+    bool bce = true;      // erasing and scrolling fill in the current background (else: kErased cells)
     bool keypad = false;  // the keypad's application mode (ESC =)
     int errors = 0;      // bytes the model does not understand
     int sequences = 0;   // control sequences read
@@ -100,9 +111,8 @@ private:
     }
 
     void lineFeed() {
-        if (y_ < rows_) { ++y_; return; }
-        cells_.erase(cells_.begin(), cells_.begin() + columns_);
-        cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+        if (y_ == bottom()) scrollRows(top_, bottom(), 1);
+        else if (y_ < rows_) ++y_;
     }
 
     void glyph(char32_t ch) {
@@ -112,6 +122,7 @@ private:
             pendingWrap_ = false;
         }
         cells_[static_cast<std::size_t>(y_ - 1) * columns_ + (x_ - 1)] = {ch, attr()};
+        last_ = ch;
         if (x_ == columns_) pendingWrap_ = true;
         else ++x_;
     }
@@ -126,6 +137,7 @@ private:
     }
 
     void control(std::string_view params, char final) {
+        if (final != 'b') last_ = 0;
         static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // terminal colour -> PC colour
         if (!params.empty() && params[0] == '?') {
             for (int n : numbers(params.substr(1))) modes_[n] = final == 'h';
@@ -157,12 +169,72 @@ private:
                     else ++errors;
                 }
                 break;
+            case 'r': case 'S': case 'T': case 'L': case 'M': case 'K': case 'X': case 'b': edit(n, final); break;
             default: ++errors;
+        }
+    }
+
+    // What an erase or a scroll leaves: a blank in the current background
+    // where the terminal has bce, else an erased cell in its default colours.
+    Glyph fill() const { return bce ? Glyph{U' ', static_cast<std::uint8_t>(attr() & 0x7F)} : kErased; }
+
+    // Rows top..bottom (1-based) scrolled up by n (down where n < 0).
+    void scrollRows(int top, int bottom, int n) {
+        const auto row = [&](int y) { return cells_.begin() + static_cast<std::ptrdiff_t>((y - 1) * columns_); };
+        const int k = std::min(n < 0 ? -n : n, bottom - top + 1);
+        if (n > 0) std::move(row(top + k), row(bottom + 1), row(top));
+        else std::move_backward(row(top), row(bottom + 1 - k), row(bottom + 1));
+        std::fill(n > 0 ? row(bottom + 1 - k) : row(top), n > 0 ? row(bottom + 1) : row(top + k), fill());
+    }
+
+    // LF and ESC D (n = 1), ESC M (n = -1): a move, or a scroll at the region's edge.
+    void index(int n) {
+        last_ = 0;
+        if (n > 0) lineFeed();
+        else if (y_ == top_) scrollRows(top_, bottom(), -1);
+        else if (y_ > 1) --y_;
+    }
+
+    int bottom() const { return bottom_ ? bottom_ : rows_; }
+
+    void edit(const std::vector<int>& n, char final) {
+        const int count = std::max(1, n[0]);
+        Glyph* line = &cells_[static_cast<std::size_t>(y_ - 1) * columns_];
+        switch (final) {
+            case 'r': {
+                const int t = std::max(1, n[0]), b = n.size() > 1 && n[1] ? std::min(rows_, n[1]) : rows_;
+                if (t >= b) { ++errors; return; }
+                top_ = t, bottom_ = b == rows_ ? 0 : b;
+                x_ = y_ = 1, pendingWrap_ = false;
+                break;
+            }
+            case 'S': scrollRows(top_, bottom(), count); break;
+            case 'T': scrollRows(top_, bottom(), -count); break;
+            case 'L': case 'M':
+                if (y_ < top_ || y_ > bottom()) break;   // outside the region: nothing
+                scrollRows(y_, bottom(), final == 'M' ? count : -count);
+                x_ = 1, pendingWrap_ = false;
+                break;
+            case 'K':
+                if (n[0] != 0) ++errors;
+                std::fill(line + (x_ - 1), line + columns_, fill());
+                pendingWrap_ = false;
+                break;
+            case 'X':
+                std::fill(line + (x_ - 1), line + std::min(columns_, x_ - 1 + count), fill());
+                pendingWrap_ = false;
+                break;
+            case 'b':
+                if (last_ == 0) { ++errors; return; }   // nothing to repeat
+                for (int i = 0; i < count; ++i) glyph(last_);
+                break;
         }
     }
 
     int columns_, rows_;
     std::vector<Glyph> cells_;
+    int top_ = 1, bottom_ = 0;   // the scroll region (bottom 0: the last row)
+    char32_t last_ = 0;          // the character a repeat repeats (0: none)
     int x_ = 1, y_ = 1;
     bool pendingWrap_ = false;
     int fg_ = 7, bg_ = 0;
