@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -115,13 +116,14 @@ bool readLines(const fs::path& file, std::vector<std::string>& lines, std::strin
 // One line of text across its place: the folder or the file shown.
 struct Title : tmx::Widget {
     std::string text;
-    void draw() override { tmx::putPadded(area_.row, area_.col, " " + text, tmx::theme().menuBar, area_.columns); }
+    void draw() override { tmx::putPadded(area_.row, area_.col, " " + text, tmx::theme().listBarUnfocused, area_.columns); }
     tmx::Answer handle(const tmx::Event&) override { return tmx::Answer::Ignored; }
 };
 
-tmx::Rect topRow(const tmx::Rect& a) { return {a.row, a.col, 1, a.columns}; }
-tmx::Rect middle(const tmx::Rect& a) { return {a.row + 1, a.col, a.rows - 2, a.columns}; }
-tmx::Rect bottomRow(const tmx::Rect& a) { return {a.row + a.rows - 1, a.col, 1, a.columns}; }
+tmx::Rect row1(const tmx::Rect& a) { return {a.row, a.col, 1, a.columns}; }
+tmx::Rect row2(const tmx::Rect& a) { return {a.row + 1, a.col, 1, a.columns}; }
+tmx::Rect middle(const tmx::Rect& a) { return {a.row + 2, a.col, a.rows - 3, a.columns}; }
+tmx::Rect lastRow(const tmx::Rect& a) { return {a.row + a.rows - 1, a.col, 1, a.columns}; }
 
 std::string clockText() {
     pf::ClockTime t = pf::getTime();
@@ -130,17 +132,35 @@ std::string clockText() {
     return text;
 }
 
+tmx::MenuItem item(std::string label, std::string hint, std::function<void()> action) {
+    return tmx::MenuItem{std::move(label), std::move(hint), std::move(action), true, {}};
+}
+
+tmx::Event key(std::uint16_t code, std::string text = {}) { return tmx::keyEvent(code, std::move(text)); }
+
+const char* kKeysHelp =
+    "Up, Down, PgUp, PgDn, Home, End  move the bar\n"
+    "letters       go to the next name starting with them\n"
+    "/  F3         search the names, the next match\n"
+    "Enter         open a folder, view a file\n"
+    "Backspace     the folder above\n"
+    "F10, Alt-F    the menus;  Ctrl-C  quit\n"
+    "In the viewer: arrows, PgUp, PgDn, / n N, Esc";
+
 struct Browser {
-    fs::path folder;
-    std::vector<Entry> entries;
+    fs::path start, folder;            // absolute
+    std::string given;                 // the start folder as the user named it
+    std::vector<Entry> all, entries;   // the folder's entries, and those shown
+    std::string filter;                // a part of the names shown ("": every name)
+    bool hidden = false, numbers = false, byKind = true, quit = false;
+    tmx::MenuBar menu;
     Title title;
     tmx::ScrollList list;
     tmx::StatusLine status;
     tmx::Group screen;
     tmx::Loop loop;
-    bool quit = false;
 
-    explicit Browser(fs::path start) : folder(std::move(start)) {
+    Browser(fs::path absolute, std::string asGiven) : start(absolute), folder(std::move(absolute)), given(std::move(asGiven)) {
         list.count = [this] { return entries.size(); };
         list.item = [this](std::size_t i) {
             const Entry& e = entries[i];
@@ -148,23 +168,48 @@ struct Browser {
             if (e.kind == Kind::Link) text += " -> " + e.target;
             return tmx::ListItem{text, styleOf(e.kind)};
         };
-        status.hints = {{"Enter", "Open", 0, [this] { open(); }},
+        tmx::MenuItem sort{"&Sort", "", nullptr, true,
+                           {item("Folders &first", "", [this] { byKind = true; load({}); }),
+                            item("By &name only", "", [this] { byKind = false; load({}); })}};
+        menu.menus = {
+            {"&File", {item("&Open", "Enter", [this] { open(); }), item("&Parent folder", "Bksp", [this] { enter(".."); }),
+                       item("&Find names...", "", [this] { find(); }), {}, item("&Quit", "Ctrl-C", [this] { stop(); })}},
+            {"&View", {item("&Hidden files", "", [this] { hidden = !hidden; load({}); }),
+                       item("&Line numbers", "", [this] { numbers = !numbers; }), sort}},
+            {"&Help", {item("&Keys", "", [] { tmx::messageBox("Keys", kKeysHelp); }),
+                       item("&About", "", [] { tmx::messageBox("About", "browse: a file browser on the widgets"); })}},
+        };
+        status.hints = {{"F10", "Menu", 0, [this] { menu.open(0); }},
+                        {"Enter", "Open", 0, [this] { open(); }},
                         {"Bksp", "Up", 0, [this] { enter(".."); }},
-                        {"/", "Search", 0, [this] { tmx::pushEvent(tmx::keyEvent('/', "/")); }},
-                        {"F3", "Next", 0, [this] { list.handle(tmx::keyEvent(tmx::kKeyF3)); }},
-                        {"^C", "Quit", 0, [this] { loop.stop(); quit = true; }}};
-        screen.add(title, topRow, false);
+                        {"/", "Search", 0, [] { tmx::pushEvent(key('/', "/")); }},
+                        {"^C", "Quit", 0, [this] { stop(); }}};
+        screen.add(menu, row1, false);
+        screen.add(title, row2, false);
         screen.add(list, middle);
-        screen.add(status, bottomRow, false);
+        screen.add(status, lastRow, false);
         loop.every(1000, [this] { status.right = clockText(); });
         loop.onEvent = [this](const tmx::Event& e) {
             tmx::EditRequest searching;
-            if (e.kind != tmx::EventKind::Key || e.key != kKeyBackspace || screen.modal() || list.editing(searching))
-                return false;
-            enter("..");
+            if (e.kind != tmx::EventKind::Key || screen.modal() || list.editing(searching)) return false;
+            if (e.key == kKeyBackspace) enter("..");
+            else if (e.key == pf::kKeyEsc && !filter.empty()) showOnly({});
+            else return false;
             return true;
         };
         status.right = clockText();
+    }
+
+    void stop() {
+        quit = true;
+        loop.stop();
+    }
+
+    // How the folder is named on the screen: from the start folder as given.
+    std::string shown(const fs::path& path) const {
+        fs::path rel = path.lexically_relative(start);
+        if (rel.empty() || *rel.begin() == "..") return path.string();
+        return rel == "." ? given : (fs::path(given) / rel).string();
     }
 
     // The folder's entries in the list, the bar on `cameFrom` (or the first);
@@ -173,16 +218,30 @@ struct Browser {
         std::string error;
         std::vector<Entry> fresh = readFolder(folder, error);
         if (!error.empty()) {
-            tmx::messageBox("browse", "Cannot open " + folder.string() + ":\n" + error);
+            tmx::messageBox("browse", "Cannot open " + shown(folder) + ":\n" + error);
             return false;
         }
-        entries = std::move(fresh);
-        title.text = folder.string();
+        all.clear();
+        for (Entry& e : fresh)
+            if (hidden || e.name == ".." || e.name[0] != '.') all.push_back(std::move(e));
+        if (!byKind)
+            std::stable_sort(all.begin() + (all.empty() || all[0].name != ".." ? 0 : 1), all.end(),
+                             [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        filter.clear();
+        showOnly({}, cameFrom);
+        return true;
+    }
+
+    void showOnly(const std::string& part, const std::string& cameFrom = {}) {
+        filter = part;
+        entries.clear();
+        for (const Entry& e : all)
+            if (part.empty() || e.name.find(part) != std::string::npos) entries.push_back(e);
+        title.text = shown(folder) + (part.empty() ? "" : "  (names with \"" + part + "\"; Esc shows all)");
         std::size_t at = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == cameFrom) at = i;
         list.select(at);
-        return true;
     }
 
     void enter(const std::string& name) {
@@ -198,6 +257,17 @@ struct Browser {
         if (!load(from)) folder = before;
     }
 
+    // A form for the part of the names to show.
+    void find() {
+        tmx::Form form("Find names");
+        form.addLine("&Names with", filter, 24);
+        form.validate = [](const tmx::Form& f) {
+            return f.fields[0].text.empty() ? tmx::Verdict{"Type a part of a name", 0} : tmx::Verdict{};
+        };
+        tmx::Loop inner;
+        if (inner.run(form) && form.result() == 0) showOnly(form.fields[0].text);
+    }
+
     void open() {
         if (entries.empty()) return;
         const Entry& e = entries[list.selected()];
@@ -210,33 +280,35 @@ struct Browser {
             tmx::messageBox("browse", e.name + ": " + error);
             return;
         }
-        if (!view(folder / e.name, lines)) quit = true;
+        if (!view(folder / e.name, lines)) stop();
     }
 
     // The file in the viewer until Esc or q (true), or Ctrl-C (false).
     bool view(const fs::path& file, const std::vector<std::string>& lines) {
         Title name;
-        name.text = file.string();
+        name.text = shown(file) + "  (" + std::to_string(lines.size()) + " lines)";
         tmx::TextViewer viewer([&] { return lines.size(); }, [&](std::size_t i) { return lines[i]; });
-        tmx::StatusLine hints({{"Esc", "Back", 0, [] { tmx::pushEvent(tmx::keyEvent(pf::kKeyEsc)); }},
-                               {"/", "Search", 0, [] { tmx::pushEvent(tmx::keyEvent('/', "/")); }},
+        viewer.gutter = numbers;
+        tmx::StatusLine hints({{"Esc", "Back", 0, [] { tmx::pushEvent(key(pf::kKeyEsc)); }},
+                               {"/", "Search", 0, [] { tmx::pushEvent(key('/', "/")); }},
                                {"n", "Next", 0, [&] { viewer.findNext(true); }},
-                               {"N", "Previous", 0, [&] { viewer.findNext(false); }}});
+                               {"N", "Previous", 0, [&] { viewer.findNext(false); }},
+                               {"F5", "Numbers", 0x3F00, [&] { viewer.gutter = numbers = !numbers; }}});
         tmx::Group page;
-        page.add(name, topRow, false);
+        page.add(menu, row1, false);
+        page.add(name, row2, false);
         page.add(viewer, middle);
-        page.add(hints, bottomRow, false);
+        page.add(hints, lastRow, false);
         tmx::Loop inner;
         inner.every(1000, [&] { hints.right = clockText(); });
         hints.right = clockText();
-        return inner.run(page);
+        bool back = inner.run(page);
+        return back && !quit;
     }
 
     void run() {
-        while (!quit) {
-            if (!loop.run(screen)) return;
-            open();
-        }
+        while (!quit && loop.run(screen))
+            if (screen.answered() == &list) open();
     }
 };
 
@@ -244,10 +316,11 @@ struct Browser {
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
+    std::string given = argc > 1 ? argv[1] : ".";
     std::error_code ec;
-    fs::path start = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::current_path(ec), ec).lexically_normal();
-    if (start.has_filename() == false && start != start.root_path()) start = start.parent_path();
-    Browser browser(start);
-    if (!browser.load(std::string())) return 1;
+    fs::path start = fs::absolute(given, ec).lexically_normal();
+    if (!start.has_filename() && start != start.root_path()) start = start.parent_path();
+    Browser browser(start, given);
+    if (!browser.load({})) return 1;
     browser.run();
 }

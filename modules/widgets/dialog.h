@@ -15,6 +15,7 @@
 
 namespace tmx {
 
+// A message and its buttons, framed and centred.
 class TEXTMODES_API MessageBox : public Widget {
 public:
     MessageBox(std::string title, std::string text, std::vector<std::string> buttons = {"&OK"});
@@ -38,6 +39,7 @@ private:
     int result_ = -1;
 };
 
+// The buttons of messageBox, and its answers.
 enum class Buttons : std::uint8_t { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Choice : std::uint8_t { Ok, Cancel, Yes, No };
 

@@ -24,6 +24,7 @@
 
 namespace tmx {
 
+// A field of a form: an editing line, a check box or a radio group.
 struct FormField {
     enum class Kind : std::uint8_t { Line, Check, Radio };
     Kind kind = Kind::Line;
@@ -43,6 +44,7 @@ struct Verdict {
     int field = -1;
 };
 
+// The form: its fields over its buttons, framed and centred.
 class TEXTMODES_API Form : public Widget {
 public:
     explicit Form(std::string title = {});

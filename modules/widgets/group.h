@@ -17,6 +17,7 @@
 
 namespace tmx {
 
+// A screen of widgets, each placed by the program's rule.
 class TEXTMODES_API Group : public Widget {
 public:
     // Adds `widget` (kept by reference: it must outlive the group), placed

@@ -26,11 +26,13 @@
 
 namespace tmx {
 
+// An item as the program gives it.
 struct ListItem {
     std::string text;              // UTF-8
     std::optional<Style> style;    // none: the theme's list style
 };
 
+// The list: count() items, item(i) asked for the rows drawn only.
 class TEXTMODES_API ScrollList : public Widget {
 public:
     ScrollList() = default;

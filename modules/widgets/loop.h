@@ -24,6 +24,7 @@
 
 namespace tmx {
 
+// The loop: run() a widget until its result, with timers and the program's events.
 class TEXTMODES_API Loop {
 public:
     Loop() = default;

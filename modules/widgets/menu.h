@@ -27,6 +27,7 @@
 
 namespace tmx {
 
+// An item of a menu: a command, a separator or a submenu.
 struct MenuItem {
     std::string label;                 // "&Open": '&' before the hot letter ("&&" shows '&'); empty: a separator
     std::string hint;                  // shown at the right ("Ctrl-O")
@@ -35,11 +36,13 @@ struct MenuItem {
     std::vector<MenuItem> submenu;     // not empty: choosing the item opens it
 };
 
+// A menu: its title on the bar and its items.
 struct Menu {
     std::string title;                 // "&File"
     std::vector<MenuItem> items;
 };
 
+// The bar of menus, on one row; its drop-downs below it.
 class TEXTMODES_API MenuBar : public Widget {
 public:
     MenuBar() = default;
@@ -72,6 +75,7 @@ private:
     std::vector<std::size_t> path_;
 };
 
+// A hint of the status line: a key, what it does, and the action.
 struct KeyHint {
     std::string key;                   // "F2"
     std::string label;                 // "Save"
@@ -79,6 +83,7 @@ struct KeyHint {
     std::function<void()> action;
 };
 
+// The status line: hints at the left, the program's text at the right.
 class TEXTMODES_API StatusLine : public Widget {
 public:
     StatusLine() = default;

@@ -11,6 +11,7 @@
 
 namespace tmx {
 
+// Every style the widgets draw with, by what it is drawn on.
 struct Theme {
     // Scrolling lists: an item, the selection bar (focused and not), the scroll indicator.
     Style list, listBar, listBarUnfocused, scrollIndicator;
@@ -31,7 +32,7 @@ struct Theme {
     friend bool operator==(const Theme&, const Theme&) = default;
 };
 
-// The defaults above.
+// The defaults: classic attributes of the colour panel's family.
 TEXTMODES_API Theme classicTheme();
 
 // The table the widgets draw with (the defaults until the program changes it).

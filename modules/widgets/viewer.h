@@ -20,6 +20,7 @@
 
 namespace tmx {
 
+// The viewer: lineCount() lines, line(i) asked for the rows drawn only.
 class TEXTMODES_API TextViewer : public Widget {
 public:
     TextViewer() = default;

@@ -47,6 +47,7 @@ struct EditRequest {
     std::size_t maxClusters = 0;
 };
 
+// The base of every widget: its place, its drawing, its answers.
 class TEXTMODES_API Widget {
 public:
     virtual ~Widget();
