@@ -24,7 +24,7 @@ std::vector<std::string> MessageBox::lines() const {
 void MessageBox::layout(const Rect& area) {
     Widget::layout(area);
     std::vector<std::string> all = lines();
-    int w = std::max(internal::buttonRowWidth(buttons), textWidth(title) + 2);
+    int w = std::max(wid::buttonRowWidth(buttons), textWidth(title) + 2);
     for (const std::string& l : all) w = std::max(w, textWidth(l));
     place_.columns = std::min(area.columns, w + 6);
     place_.rows = std::min(area.rows, static_cast<int>(all.size()) + 5);
@@ -33,14 +33,14 @@ void MessageBox::layout(const Rect& area) {
 }
 
 Rect MessageBox::buttonArea(std::size_t index) const {
-    std::vector<Rect> row = internal::buttonRow(buttons, place_.row + place_.rows - 2, place_.col + 1, place_.columns - 2);
+    std::vector<Rect> row = wid::buttonRow(buttons, place_.row + place_.rows - 2, place_.col + 1, place_.columns - 2);
     return index < row.size() ? row[index] : Rect{};
 }
 
 Answer MessageBox::handle(const Event& event) {
     int n = static_cast<int>(buttons.size());
     if (n == 0) return Answer::Ignored;
-    int pressed = internal::buttonForKey(buttons, event, true);
+    int pressed = wid::buttonForKey(buttons, event, true);
     if (event.kind == EventKind::Key && pressed < 0) {
         switch (event.key) {
         case pf::kKeyLeft: case kKeyShiftTab: focus = (focus + n - 1) % n; return Answer::Handled;
@@ -50,7 +50,7 @@ Answer MessageBox::handle(const Event& event) {
         default: return Answer::Handled;
         }
     }
-    if (internal::isPress(event))
+    if (wid::isPress(event))
         for (int i = 0; i < n; ++i)
             if (contains(buttonArea(static_cast<std::size_t>(i)), event.mouse.row, event.mouse.col)) pressed = i;
     if (pressed < 0) return event.kind == EventKind::Mouse && !contains(place_, event.mouse.row, event.mouse.col)
@@ -62,13 +62,13 @@ Answer MessageBox::handle(const Event& event) {
 void MessageBox::draw() {
     const Theme& th = theme();
     if (place_.rows < 3 || place_.columns < 3) return;
-    internal::drawFrame(place_, th.dialog, title, &th.dialogTitle);
+    wid::drawFrame(place_, th.dialog, title, &th.dialogTitle);
     std::vector<std::string> all = lines();
     for (std::size_t i = 0; i < all.size() && static_cast<int>(i) + 5 < place_.rows; ++i)
         put(place_.row + 2 + static_cast<int>(i), place_.col + 3, all[i], th.dialog, place_.columns - 6);
     std::vector<Rect> places;
     for (std::size_t i = 0; i < buttons.size(); ++i) places.push_back(buttonArea(i));
-    internal::drawButtons(buttons, places, focus);
+    wid::drawButtons(buttons, places, focus);
 }
 
 }  // namespace tmx

@@ -2,7 +2,7 @@
 #include <textmodes/modules/widgets/theme.h>
 #include <textmodes/platform/text/unicode.h>
 
-namespace tmx::internal {
+namespace tmx::internal::widgets {
 
 void drawHotLabel(int row, int col, const HotLabel& label, const Style& style, const Style& hot, int width) {
     if (width <= 0) return;
@@ -48,9 +48,9 @@ void drawIndicator(int row, int col, int rows, std::size_t top, std::size_t coun
     put(row + thumbRow(top, count, rows), col, "█", style, 1);
 }
 
-}  // namespace tmx::internal
+}  // namespace tmx::internal::widgets
 
-namespace tmx::internal {
+namespace tmx::internal::widgets {
 
 void drawButtons(const std::vector<std::string>& labels, const std::vector<Rect>& places, int focus) {
     const Theme& th = theme();
@@ -61,4 +61,4 @@ void drawButtons(const std::vector<std::string>& labels, const std::vector<Rect>
     }
 }
 
-}  // namespace tmx::internal
+}  // namespace tmx::internal::widgets

@@ -53,7 +53,7 @@ int Form::addRadio(std::string label, std::vector<std::string> choices, int choi
 
 int Form::labelColumns() const {
     int w = 0;
-    for (const FormField& f : fields) w = std::max(w, textWidth(internal::hotLabel(f.label).text));
+    for (const FormField& f : fields) w = std::max(w, textWidth(wid::hotLabel(f.label).text));
     return w;
 }
 
@@ -64,7 +64,7 @@ void Form::layout(const Rect& area) {
         control = std::max(control, controlColumns(f));
         rows += rowsOf(f);
     }
-    int inner = std::max({labelColumns() + 2 + control, internal::buttonRowWidth(buttons), textWidth(title) + 2});
+    int inner = std::max({labelColumns() + 2 + control, wid::buttonRowWidth(buttons), textWidth(title) + 2});
     box_.columns = std::min(area.columns, inner + 6);
     box_.rows = std::min(area.rows, rows + 6);
     box_.row = area.row + (area.rows - box_.rows) / 2;
@@ -85,7 +85,7 @@ Rect Form::fieldArea(std::size_t index) const {
 }
 
 Rect Form::buttonArea(std::size_t index) const {
-    std::vector<Rect> row = internal::buttonRow(buttons, box_.row + box_.rows - 2, box_.col + 1, box_.columns - 2);
+    std::vector<Rect> row = wid::buttonRow(buttons, box_.row + box_.rows - 2, box_.col + 1, box_.columns - 2);
     return index < row.size() ? row[index] : Rect{};
 }
 
@@ -119,14 +119,14 @@ Answer Form::handle(const Event& event) {
     if (event.kind == EventKind::Key) {
         if (char letter = altLetter(event.key)) {
             for (int i = 0; i < nf; ++i)
-                if (internal::hotLabel(fields[static_cast<std::size_t>(i)].label).hot == letter) {
+                if (wid::hotLabel(fields[static_cast<std::size_t>(i)].label).hot == letter) {
                     focus_ = i;
                     if (fields[static_cast<std::size_t>(i)].kind == Kind::Check)
                         fields[static_cast<std::size_t>(i)].checked = !fields[static_cast<std::size_t>(i)].checked;
                     return Answer::Handled;
                 }
         }
-        int button = internal::buttonForKey(buttons, event, !f || f->kind != Kind::Line);
+        int button = wid::buttonForKey(buttons, event, !f || f->kind != Kind::Line);
         if (button >= 0) return press(button);
         bool radio = f && f->kind == Kind::Radio;
         switch (event.key) {
@@ -149,7 +149,7 @@ Answer Form::handle(const Event& event) {
         default: return Answer::Handled;
         }
     }
-    if (!internal::isPress(event)) return event.kind == EventKind::Mouse ? Answer::Handled : Answer::Ignored;
+    if (!wid::isPress(event)) return event.kind == EventKind::Mouse ? Answer::Handled : Answer::Ignored;
     int row = event.mouse.row, col = event.mouse.col;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (contains(buttonArea(i), row, col)) return press(static_cast<int>(i));
@@ -183,14 +183,14 @@ bool Form::editing(EditRequest& request) {
 void Form::draw() {
     const Theme& th = theme();
     if (box_.rows < 3 || box_.columns < 3) return;
-    internal::drawFrame(box_, th.dialog, title, &th.dialogTitle);
+    wid::drawFrame(box_, th.dialog, title, &th.dialogTitle);
     int labelCol = box_.col + 3, labels = labelColumns();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const FormField& f = fields[i];
         Rect a = fieldArea(i);
         if (a.row + a.rows > box_.row + box_.rows - 3) break;
         bool on = static_cast<int>(i) == focus_;
-        internal::drawHotLabel(a.row, labelCol, internal::hotLabel(f.label), on ? th.dialogTitle : th.dialog, th.error, labels);
+        wid::drawHotLabel(a.row, labelCol, wid::hotLabel(f.label), on ? th.dialogTitle : th.dialog, th.error, labels);
         if (f.kind == Kind::Line) {
             putPadded(a.row, a.col, f.text, on ? th.fieldFocused : th.field, a.columns);
         } else if (f.kind == Kind::Check) {
@@ -206,7 +206,7 @@ void Form::draw() {
     putPadded(box_.row + box_.rows - 3, box_.col + 3, message_, th.error, box_.columns - 6);
     std::vector<Rect> places;
     for (std::size_t i = 0; i < buttons.size(); ++i) places.push_back(buttonArea(i));
-    internal::drawButtons(buttons, places, focus_ - static_cast<int>(fields.size()));
+    wid::drawButtons(buttons, places, focus_ - static_cast<int>(fields.size()));
 }
 
 }  // namespace tmx

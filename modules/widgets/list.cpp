@@ -57,7 +57,7 @@ bool ScrollList::findFrom(std::size_t start, bool forward, const std::string& wh
     for (std::size_t k = 0; k < n; ++k) {
         std::size_t i = forward ? (start + k) % n : (start + n - k % n) % n;
         std::string text = item(i).text;
-        if (prefix ? internal::startsFolded(text, what) : internal::findFolded(text, what) != internal::kNone) {
+        if (prefix ? wid::startsFolded(text, what) : wid::findFolded(text, what) != wid::kNone) {
             select(i);
             return true;
         }
@@ -66,7 +66,7 @@ bool ScrollList::findFrom(std::size_t start, bool forward, const std::string& wh
 }
 
 void ScrollList::typeAhead(const std::string& text) {
-    long long now = internal::nowMs();
+    long long now = wid::nowMs();
     if (typeAheadMs > 0 && now - lastTyped_ > typeAheadMs) prefix_.clear();
     lastTyped_ = now;
     prefix_ += text;
@@ -120,7 +120,7 @@ Answer ScrollList::handle(const Event& event) {
             return Answer::Handled;
         default: break;
         }
-        std::string_view typed = internal::typedText(event);
+        std::string_view typed = wid::typedText(event);
         if (typed.empty()) return Answer::Ignored;
         if (typed == "/" && searchable) {
             searching_ = true;
@@ -132,15 +132,15 @@ Answer ScrollList::handle(const Event& event) {
         return Answer::Handled;
     }
     if (event.kind != EventKind::Mouse || !contains(area_, event.mouse.row, event.mouse.col)) return Answer::Ignored;
-    if (int steps = internal::wheelSteps(event)) {
+    if (int steps = wid::wheelSteps(event)) {
         scrollTo(steps < 0 ? (top_ > kWheelRows ? top_ - kWheelRows : 0) : top_ + kWheelRows);
         select(std::clamp(selected_, top_, top_ + rows - 1));
         return Answer::Handled;
     }
-    if (!internal::isPress(event)) return Answer::Handled;
+    if (!wid::isPress(event)) return Answer::Handled;
     int row = event.mouse.row - area_.row;
     if (indicator && event.mouse.col == area_.col + textColumns() && n > rows) {
-        scrollTo(internal::indicatorTarget(row, n, static_cast<int>(rows)));
+        scrollTo(wid::indicatorTarget(row, n, static_cast<int>(rows)));
         select(std::clamp(selected_, top_, top_ + rows - 1));
         return Answer::Handled;
     }
@@ -177,7 +177,7 @@ void ScrollList::draw() {
         if (i == selected_) style = barOver(it, focused ? th.listBar : th.listBarUnfocused);
         putPadded(area_.row + r, area_.col, it.text, style, columns, skip_);
     }
-    if (indicator) internal::drawIndicator(area_.row, area_.col + columns, rows, top_, n, th.scrollIndicator);
+    if (indicator) wid::drawIndicator(area_.row, area_.col + columns, rows, top_, n, th.scrollIndicator);
     if (searching_) putPadded(area_.row + area_.rows - 1, area_.col, kSearchLabel, th.prompt, area_.columns);
 }
 

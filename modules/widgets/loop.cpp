@@ -36,8 +36,8 @@ bool leavesLine(const Event& e, const LineField& field) {
         return e.key == kKeyTab || e.key == kKeyShiftTab || e.key == pf::kKeyUp || e.key == pf::kKeyDown ||
                e.key == pf::kKeyPgUp || e.key == pf::kKeyPgDn || isFunctionKey(e.key) || altLetter(e.key) != 0;
     if (e.kind != EventKind::Mouse) return false;
-    if (internal::wheelSteps(e) != 0) return true;
-    return internal::isPress(e) && !contains(Rect{field.row, field.col, 1, field.width}, e.mouse.row, e.mouse.col);
+    if (wid::wheelSteps(e) != 0) return true;
+    return wid::isPress(e) && !contains(Rect{field.row, field.col, 1, field.width}, e.mouse.row, e.mouse.col);
 }
 }  // namespace
 
@@ -46,7 +46,7 @@ Loop::~Loop() { std::erase(loops, this); }
 int Loop::every(int ms, std::function<void()> tick) {
     int id = nextId_++;
     ms = std::max(ms, 1);
-    timers_.push_back(Timer{id, ms, internal::nowMs() + ms, std::move(tick)});
+    timers_.push_back(Timer{id, ms, wid::nowMs() + ms, std::move(tick)});
     return id;
 }
 
@@ -55,7 +55,7 @@ void Loop::cancel(int id) {
 }
 
 int Loop::waitMs() const {
-    long long now = internal::nowMs(), soonest = -1;
+    long long now = wid::nowMs(), soonest = -1;
     for (const Loop* l : loops)
         for (const Timer& t : l->timers_) soonest = soonest < 0 ? t.due : std::min(soonest, t.due);
     if (soonest < 0) return -1;
@@ -63,7 +63,7 @@ int Loop::waitMs() const {
 }
 
 void Loop::fireDue() {
-    long long now = internal::nowMs();
+    long long now = wid::nowMs();
     std::vector<Loop*> all = loops;
     for (Loop* l : all) {
         for (std::size_t i = 0; i < l->timers_.size(); ++i) {

@@ -10,7 +10,7 @@ namespace tmx {
 namespace {
 bool isSeparator(const MenuItem& item) { return item.label.empty(); }
 
-int labelWidth(std::string_view label) { return textWidth(internal::hotLabel(label).text); }
+int labelWidth(std::string_view label) { return textWidth(wid::hotLabel(label).text); }
 
 int contentWidth(const std::vector<MenuItem>& items) {
     int widest = 0;
@@ -112,14 +112,14 @@ Answer MenuBar::handle(const Event& event) {
         }
         if (char letter = altLetter(event.key)) {
             for (std::size_t i = 0; i < menus.size(); ++i)
-                if (internal::hotLabel(menus[i].title).hot == letter) {
+                if (wid::hotLabel(menus[i].title).hot == letter) {
                     open(static_cast<int>(i));
                     return Answer::Handled;
                 }
         }
         return Answer::Ignored;
     }
-    if (internal::isPress(event) && event.mouse.row == area_.row) {
+    if (wid::isPress(event) && event.mouse.row == area_.row) {
         for (std::size_t i = 0; i < menus.size(); ++i)
             if (contains(titleArea(i), event.mouse.row, event.mouse.col)) {
                 open(static_cast<int>(i));
@@ -155,15 +155,15 @@ Answer MenuBar::handleOpen(const Event& event) {
         char letter = altLetter(event.key);
         if (letter) {
             for (std::size_t i = 0; i < menus.size(); ++i)
-                if (internal::hotLabel(menus[i].title).hot == letter) open(static_cast<int>(i));
+                if (wid::hotLabel(menus[i].title).hot == letter) open(static_cast<int>(i));
             return Answer::Handled;
         }
-        std::string_view typed = internal::typedText(event);
+        std::string_view typed = wid::typedText(event);
         if (typed.size() == 1) {
             char c = typed[0];
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (!isSeparator(list[i]) && internal::hotLabel(list[i].label).hot == c) {
+                if (!isSeparator(list[i]) && wid::hotLabel(list[i].label).hot == c) {
                     path_.back() = i;
                     choose();
                     break;
@@ -171,7 +171,7 @@ Answer MenuBar::handleOpen(const Event& event) {
         }
         return Answer::Handled;
     }
-    if (!internal::isPress(event)) return Answer::Handled;
+    if (!wid::isPress(event)) return Answer::Handled;
     int row = event.mouse.row, col = event.mouse.col;
     if (row == area_.row) {
         for (std::size_t i = 0; i < menus.size(); ++i)
@@ -205,12 +205,12 @@ void MenuBar::draw() {
         Rect t = titleArea(i);
         if (t.col + t.columns > area_.col + area_.columns) break;
         bool on = static_cast<int>(i) == open_;
-        internal::drawHotLabel(t.row, t.col, internal::hotLabel(" " + menus[i].title + " "), on ? th.menuSelected : th.menuBar,
+        wid::drawHotLabel(t.row, t.col, wid::hotLabel(" " + menus[i].title + " "), on ? th.menuSelected : th.menuBar,
                             on ? th.menuSelectedHot : th.menuHot, t.columns);
     }
     for (std::size_t level = 0; level < path_.size(); ++level) {
         Rect b = box(level);
-        internal::drawFrame(b, th.menuFrame);
+        wid::drawFrame(b, th.menuFrame);
         const std::vector<MenuItem>& list = items(level);
         int inner = b.columns - 2;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -225,7 +225,7 @@ void MenuBar::draw() {
             bool on = i == path_[level];
             Style style = !it.enabled ? th.menuDisabled : on ? th.menuSelected : th.menuBar;
             Style hot = !it.enabled ? th.menuDisabled : on ? th.menuSelectedHot : th.menuHot;
-            internal::drawHotLabel(row, b.col + 1, internal::hotLabel(" " + it.label), style, hot, inner);
+            wid::drawHotLabel(row, b.col + 1, wid::hotLabel(" " + it.label), style, hot, inner);
             std::string right = !it.submenu.empty() ? "►" : it.hint;
             if (!right.empty()) {
                 int w = textWidth(right);
@@ -248,7 +248,7 @@ Rect StatusLine::hintArea(std::size_t index) const {
 Answer StatusLine::handle(const Event& event) {
     for (std::size_t i = 0; i < hints.size(); ++i) {
         bool hit = (event.kind == EventKind::Key && hints[i].code != 0 && event.key == hints[i].code) ||
-                   (internal::isPress(event) && contains(hintArea(i), event.mouse.row, event.mouse.col));
+                   (wid::isPress(event) && contains(hintArea(i), event.mouse.row, event.mouse.col));
         if (hit) {
             if (hints[i].action) hints[i].action();
             return Answer::Handled;

@@ -4,7 +4,7 @@
 #include <textmodes/modules/widgets/private/parts.h>
 #include <textmodes/platform/text/unicode.h>
 
-namespace tmx::internal {
+namespace tmx::internal::widgets {
 
 namespace {
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -95,9 +95,9 @@ std::size_t indicatorTarget(int at, std::size_t count, int rows) {
     return (static_cast<std::size_t>(at) * last + static_cast<std::size_t>(rows - 2)) / static_cast<std::size_t>(rows - 1);
 }
 
-}  // namespace tmx::internal
+}  // namespace tmx::internal::widgets
 
-namespace tmx::internal {
+namespace tmx::internal::widgets {
 
 int buttonRowWidth(const std::vector<std::string>& labels) {
     int w = 0;
@@ -127,4 +127,4 @@ int buttonForKey(const std::vector<std::string>& labels, const Event& event, boo
     return -1;
 }
 
-}  // namespace tmx::internal
+}  // namespace tmx::internal::widgets

@@ -43,20 +43,20 @@ bool TextViewer::find(std::size_t at, std::size_t from, bool forward) {
     for (std::size_t k = 0; k <= n; ++k) {
         std::size_t i = forward ? (at + k) % n : (at + n - k % n) % n;
         std::string text = line(i);
-        std::size_t pos = internal::kNone;
+        std::size_t pos = wid::kNone;
         if (forward) {
-            pos = internal::findFolded(text, search_, k == 0 ? from : 0);
+            pos = wid::findFolded(text, search_, k == 0 ? from : 0);
         } else {
             // The last match that starts before `from` on the first line, anywhere on the others.
             std::size_t limit = k == 0 ? from : text.size() + 1;
-            for (std::size_t p = internal::findFolded(text, search_); p != internal::kNone && p < limit;
-                 p = internal::findFolded(text, search_, p + 1))
+            for (std::size_t p = wid::findFolded(text, search_); p != wid::kNone && p < limit;
+                 p = wid::findFolded(text, search_, p + 1))
                 pos = p;
         }
-        if (pos == internal::kNone) continue;
+        if (pos == wid::kNone) continue;
         matchLine_ = i;
         matchByte_ = pos;
-        matchColumn_ = textWidth(internal::expandTabs(std::string_view(text).substr(0, pos)));
+        matchColumn_ = textWidth(wid::expandTabs(std::string_view(text).substr(0, pos)));
         matchWidth_ = textWidth(std::string_view(text).substr(pos, search_.size()));
         matched_ = true;
         showMatch();
@@ -105,7 +105,7 @@ Answer TextViewer::handle(const Event& event) {
         case pf::kKeyRight: {
             int widest = 0;
             for (std::size_t i = top_; i < count() && i < top_ + rows; ++i)
-                widest = std::max(widest, textWidth(internal::expandTabs(line(i))));
+                widest = std::max(widest, textWidth(wid::expandTabs(line(i))));
             scrollTo(top_, std::min(left_ + kSideStep, std::max(left_, widest - textColumns())));
             return Answer::Handled;
         }
@@ -114,7 +114,7 @@ Answer TextViewer::handle(const Event& event) {
         case kKeyShiftF3: findNext(false); return Answer::Handled;
         default: break;
         }
-        std::string_view typed = internal::typedText(event);
+        std::string_view typed = wid::typedText(event);
         if (typed == "q") return Answer::Done;
         if (typed == "n" || typed == "N") {
             findNext(typed == "n");
@@ -129,7 +129,7 @@ Answer TextViewer::handle(const Event& event) {
         return Answer::Ignored;
     }
     if (event.kind != EventKind::Mouse || !contains(area_, event.mouse.row, event.mouse.col)) return Answer::Ignored;
-    if (int steps = internal::wheelSteps(event)) {
+    if (int steps = wid::wheelSteps(event)) {
         if (event.mouse.shift)
             scrollTo(top_, left_ + steps * kSideStep);
         else
@@ -137,8 +137,8 @@ Answer TextViewer::handle(const Event& event) {
         return Answer::Handled;
     }
     int indicatorCol = area_.col + gutterColumns() + textColumns();
-    if (internal::isPress(event) && indicator && event.mouse.col == indicatorCol && event.mouse.row - area_.row < static_cast<int>(rows))
-        scrollTo(internal::indicatorTarget(event.mouse.row - area_.row, count(), static_cast<int>(rows)), left_);
+    if (wid::isPress(event) && indicator && event.mouse.col == indicatorCol && event.mouse.row - area_.row < static_cast<int>(rows))
+        scrollTo(wid::indicatorTarget(event.mouse.row - area_.row, count(), static_cast<int>(rows)), left_);
     return Answer::Handled;
 }
 
@@ -170,7 +170,7 @@ void TextViewer::draw() {
             putPadded(row, area_.col, std::string(static_cast<std::size_t>(g - 1) - number.size(), ' ') + number, th.gutter, g);
         }
         std::string text = line(i);
-        putPadded(row, col, internal::expandTabs(text), th.viewer, columns, left_);
+        putPadded(row, col, wid::expandTabs(text), th.viewer, columns, left_);
         if (matched_ && i == matchLine_) {
             int start = matchColumn_ - left_;
             std::string_view match = std::string_view(text).substr(matchByte_, search_.size());
@@ -178,7 +178,7 @@ void TextViewer::draw() {
             if (at < columns) put(row, col + at, match, th.match, std::min(columns - at, matchWidth_ - (at - start)), at - start);
         }
     }
-    if (indicator) internal::drawIndicator(area_.row, col + columns, rows, top_, n, th.scrollIndicator);
+    if (indicator) wid::drawIndicator(area_.row, col + columns, rows, top_, n, th.scrollIndicator);
     if (searching_) putPadded(area_.row + area_.rows - 1, area_.col, kSearchLabel, th.prompt, area_.columns);
 }
 

@@ -13,7 +13,7 @@
 
 #include <textmodes/modules/widgets/widget.h>
 
-namespace tmx::internal {
+namespace tmx::internal::widgets {
 
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -67,4 +67,8 @@ void drawIndicator(int row, int col, int rows, std::size_t top, std::size_t coun
 // The item a click on the indicator's row `at` (0-based) scrolls to.
 std::size_t indicatorTarget(int at, std::size_t count, int rows);
 
-}  // namespace tmx::internal
+}  // namespace tmx::internal::widgets
+
+namespace tmx {
+namespace wid = internal::widgets;
+}  // namespace tmx
