@@ -1,0 +1,127 @@
+// The event loop on the real input: events put back with pushEvent are read
+// first, and a wait with no event times out, so the loop's rounds, its
+// timers, the program's first look at each event, Ctrl-C, resizes and loops
+// run inside loops are seen without a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cells.h"
+
+namespace {
+
+using namespace widgets_test;
+using tmx::Answer;
+
+// A widget that records what reaches it and what it was laid out to.
+struct Probe : tmx::Widget {
+    std::vector<std::uint16_t> keys;
+    int layouts = 0, draws = 0;
+    std::uint16_t doneOn = pf::kKeyEnter;
+    void layout(const tmx::Rect& area) override {
+        Widget::layout(area);
+        ++layouts;
+    }
+    void draw() override { ++draws; }
+    Answer handle(const tmx::Event& e) override {
+        if (e.kind != tmx::EventKind::Key) return Answer::Ignored;
+        if (e.key == tmx::kKeyCtrlC) return Answer::Ignored;
+        keys.push_back(e.key);
+        return e.key == doneOn ? Answer::Done : Answer::Handled;
+    }
+};
+
+void push(std::uint16_t key) { tmx::pushEvent(tmx::keyEvent(key)); }
+
+TEST(Loop, RunsAListToItsResultWithTheProgramsKeysFirst) {
+    tmx::ScrollList list([] { return std::size_t{50}; }, [](std::size_t i) { return tmx::ListItem{std::to_string(i), {}}; });
+    tmx::Loop loop;
+    std::vector<std::uint16_t> seen;
+    loop.onEvent = [&](const tmx::Event& e) {
+        seen.push_back(e.key);
+        return e.key == pf::kKeyEnd;   // the program takes End for itself
+    };
+    // Put back in reverse: the last one put back is read first.
+    push(pf::kKeyEnter);
+    push(pf::kKeyEnd);
+    push(pf::kKeyDown);
+    push(pf::kKeyDown);
+    EXPECT_TRUE(loop.run(list));
+    EXPECT_EQ(list.selected(), 2u) << "End went to the program, not the list";
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{pf::kKeyDown, pf::kKeyDown, pf::kKeyEnd, pf::kKeyEnter}));
+    tmx::Size s = tmx::screenSize();
+    EXPECT_EQ(list.area(), (tmx::Rect{1, 1, s.rows, s.columns})) << "run lays the widget out on the whole screen";
+    EXPECT_EQ(rowText(3, 1, 2), "2 ") << "and draws it";
+}
+
+TEST(Loop, CtrlCThatNobodyTakesEndsTheRunAndOneTheProgramTakesDoesNot) {
+    Probe probe;
+    tmx::Loop loop;
+    push(tmx::kKeyCtrlC);
+    EXPECT_FALSE(loop.run(probe));
+    int taken = 0;
+    loop.onEvent = [&](const tmx::Event& e) { return e.key == tmx::kKeyCtrlC && ++taken; };
+    push(pf::kKeyEnter);
+    push(tmx::kKeyCtrlC);
+    EXPECT_TRUE(loop.run(probe));
+    EXPECT_EQ(taken, 1);
+}
+
+TEST(Loop, TimersTickWhileNoEventComesAndStopEndsTheRun) {
+    Probe probe;
+    tmx::Loop loop;
+    int fast = 0, slow = 0;
+    loop.every(1, [&] {
+        if (++fast == 6) loop.stop();
+    });
+    int id = loop.every(3, [&] { ++slow; });
+    EXPECT_FALSE(loop.run(probe));
+    EXPECT_EQ(fast, 6);
+    EXPECT_GE(slow, 1);
+    EXPECT_LE(slow, 3);
+    EXPECT_GE(probe.draws, 6) << "a round, and a draw, for each time the wait ran out";
+    loop.cancel(id);
+    slow = fast = 0;
+    EXPECT_FALSE(loop.run(probe));
+    EXPECT_EQ(slow, 0) << "a cancelled timer stays quiet";
+}
+
+TEST(Loop, AResizeLaysOutEveryWidgetRunningAndTimersTickInLoopsRunInside) {
+    Probe outer, inner;
+    inner.doneOn = 'x';
+    tmx::Loop outerLoop, innerLoop;
+    int ticks = 0, ticksInside = 0, resized = 0;
+    bool inside = false;
+    outerLoop.every(1, [&] {
+        ++ticks;
+        if (!inside) return;
+        if (++ticksInside == 3) {
+            tmx::Event r;
+            r.kind = tmx::EventKind::Resize;
+            r.size = tmx::screenSize();
+            tmx::pushEvent(r);
+        }
+    });
+    innerLoop.onResize = [&] {
+        ++resized;
+        push('x');
+    };
+    outerLoop.onEvent = [&](const tmx::Event& e) {
+        if (e.key != 'i') return false;
+        inside = true;
+        EXPECT_TRUE(innerLoop.run(inner));
+        inside = false;
+        push(pf::kKeyEnter);
+        return true;
+    };
+    push('i');
+    EXPECT_TRUE(outerLoop.run(outer));
+    EXPECT_EQ(ticksInside, 3) << "the outer loop's clock ticked while the inner loop ran";
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(outer.layouts, 3) << "at its run, at the resize inside, and when the inner loop ended";
+    EXPECT_EQ(inner.layouts, 2);
+    EXPECT_GE(outer.draws, inner.draws) << "the outer widget is drawn under the inner one each round";
+}
+
+}  // namespace
