@@ -26,6 +26,7 @@
 #include <textmodes/modules/crc/crc.h>
 #include <textmodes/modules/crc/private/crc_internal.h>
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace fs = std::filesystem;
 
@@ -59,12 +60,12 @@ void Copy(benchmark::State& state, const fs::path* source) {
         double flushedTime = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool flushing = (turn == 0) == flushedFirst;
-            pf::internal::setCopiesFlushed(flushing);
+            pf::testing::setCopiesFlushed(flushing);
             auto t0 = std::chrono::steady_clock::now();
             bool same = true;
             for (int i = 0; i < batch; ++i) same &= CrcCopy(from, to) == expected;
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / batch;
-            pf::internal::setCopiesFlushed(true);
+            pf::testing::setCopiesFlushed(true);
             if (!same || bytesOf(kFolder / "COPY.BIN") != bytes) {
                 state.SkipWithError("a copy gives another CRC or other bytes");
                 return;

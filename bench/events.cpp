@@ -31,6 +31,7 @@
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -64,7 +65,7 @@ struct Pty {
         ::setenv("TERM", "xterm-256color", 1);
         static char name[] = "bench_events";
         static char* argv[] = {name, nullptr};
-        pf::conUseTerminal(slave);
+        pf::testing::conUseTerminal(slave);
         pf::startUp(1, argv);
         pf::conKeyPressed();   // raw mode: a typed key is readable at once, not at the end of a line
     }
@@ -89,7 +90,7 @@ struct Pty {
     // console writes a marker after it, and this waits for the marker.
     std::string take() {
         static const std::string kMarker = "\x1b[?9999l";
-        pf::conWriteRaw(kMarker);
+        pf::internal::conWriteRaw(kMarker);
         std::unique_lock<std::mutex> lock(m);
         cv.wait(lock, [&] { return received.find(kMarker) != std::string::npos; });
         std::size_t at = received.find(kMarker);

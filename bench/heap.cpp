@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 
 #include "interleave.h"
 
@@ -159,7 +160,7 @@ void BM_HeapHoles(benchmark::State& state) {
     std::int64_t lowest = -1;
     auto heapBatch = [&] {
         for (auto& b : run) b = pf::heapAlloc(24);
-        lowest = pf::heapOffset(run[0]);
+        lowest = pf::testing::heapOffset(run[0]);
         for (auto& b : run) pf::heapFree(b);
         return kRun;
     };

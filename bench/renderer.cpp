@@ -21,6 +21,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/surface.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -49,12 +50,12 @@ const Pictures& pictures() {
             while (::read(master, buf, sizeof buf) > 0) {}
         }).detach();
         ::setenv("TERM", "xterm-256color", 1);
-        pf::conUseTerminal(slave);
+        pf::testing::conUseTerminal(slave);
         Pictures got;
         for (const char* keys : {"\r", "\x1b[B\r"}) {
             pf::internal::Surface& s = pf::internal::surface();
             pf::clrScr();
-            pf::conScriptKeys(keys);
+            pf::testing::conScriptKeys(keys);
             ColorPanel(0, 0, 0, pf::kDoubleLineFrame, 0, false, false, true, " Color Panel ");
             (got.panel.empty() ? got.panel : got.moved) = s.cells;
         }

@@ -15,6 +15,7 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/runtime/os.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/private/testing.h>
 #include "common.h"
 #include "unit/cmdline/model.h"
 #include "unit/platform/utf8_reference.h"
@@ -91,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clInit();
     ShortString text(tail);
     std::int16_t error = -1;
-    if (capped) pf::heapFailAfter(blocks);
+    if (capped) pf::testing::heapFailAfter(blocks);
     clParse(own ? nullptr : &text, all, switches, separators, error);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
 
     const std::string context = "tail " + fuzz::shown(tail) + (capped ? ", " + std::to_string(blocks) + " blocks" : "");
     // Each switch takes two blocks of the heap: its list node and its record.

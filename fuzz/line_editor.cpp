@@ -18,6 +18,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/keys.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/private/testing.h>
 #include "common.h"
 
 namespace {
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes = in.ConsumeRemainingBytesAsString();
     Model want = model(bytes);
     takeEcho();
-    pf::conScriptKeys(bytes);
+    pf::testing::conScriptKeys(bytes);
     for (std::size_t i = 0; i < want.lines.size(); ++i) {
         std::string got = pf::conReadLine().str();
         FUZZ_CHECK(got == want.lines[i], "line " + std::to_string(i) + ": " + fuzz::shown(got) + " for " +

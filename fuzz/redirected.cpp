@@ -18,6 +18,7 @@
 
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/keys.h>
+#include <textmodes/platform/private/testing.h>
 #include "common.h"
 
 namespace {
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::ftruncate(input, 0) != 0 || ::pwrite(input, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
         ::lseek(input, 0, SEEK_SET) != 0)
         std::abort();
-    pf::conUseRedirectedInput(input);
+    pf::testing::conUseRedirectedInput(input);
     std::vector<std::string> want = model(bytes);
     for (std::size_t i = 0; i < want.size(); ++i) {
         long long number = 0;

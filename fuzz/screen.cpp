@@ -13,6 +13,7 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "common.h"
 
 namespace {
@@ -77,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 bool shortMemory = in.ConsumeIntegralInRange(0, 7) == 0;
                 auto attr = in.ConsumeIntegral<std::uint8_t>();
                 std::vector<pf::Cell> before = snapshot();
-                if (shortMemory) pf::heapFailAfter(in.ConsumeIntegralInRange(0, 30));
+                if (shortMemory) pf::testing::heapFailAfter(in.ConsumeIntegralInRange(0, 30));
                 pf::WindowRec* w = pf::MakeWindow(left, top, right, bottom, framed, in.ConsumeBool(), in.ConsumeBool(),
                                                   attr, attr, attr, ShortString(in.ConsumeRandomLengthString(20)));
                 bool ok = w != nullptr && pf::DisplayWindow(w);
-                pf::heapUnlimit();
+                pf::testing::heapUnlimit();
                 if (ok) {
                     Rect interior = framed ? Rect{left + 1, top + 1, right - 1, bottom - 1} : Rect{left, top, right, bottom};
                     shown.push_back({w, interior, std::move(before)});
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::string keys = in.ConsumeRandomLengthString(80);
                 for (char& c : keys)
                     if (c == '\r' || c == '\n' || c == 3 || c == 4 || c == 0x1b) c = 'k';
-                pf::conScriptKeys(keys + "\r");
+                pf::testing::conScriptKeys(keys + "\r");
                 pf::conReadLine();
                 break;
             }

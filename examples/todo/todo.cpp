@@ -11,22 +11,23 @@
 // item is being typed (what was typed is kept as an item). The screen
 // follows the terminal's size.
 //
-// The file is UTF-8 text, one item per line; characters code page 437 lacks
-// come in as '?' and the status line says how many. Saving writes a private
-// new file beside it and renames it into place, so the old file stays whole
-// until the new one is complete; the file keeps its permission bits.
+// The file is UTF-8 text, one item per line, and every item is kept as it
+// is, whatever its characters or its length, and saved byte for byte. A
+// save that cannot be made says why and keeps the list; one that would
+// write over something the list did not read (a file another session
+// changed since, lines the memory could not hold, a file that could not be
+// read) asks first; a name that is not a plain file is never written
+// (listfile.h has the rules, apart from the screen).
 //
-// Written against the C++ layer and the screen kit: a typed list with erase,
-// the editing line with the list as its history, the event read with a time
-// limit for the clock, resize and mouse events, UTF-8 conversions, Ctrl-C as
-// a key and an exit step with a context.
+// Written against the C++ layer and the screen kit: the editing line with
+// the list as its history, the event read with a time limit for the clock,
+// resize and mouse events, UTF-8 conversions, Ctrl-C as a key and an exit
+// step with a context.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <textmodes/modules/colorpanel/colorpanel.h>
-#include <textmodes/modules/lists/layer.h>
-#include <textmodes/platform/files/bytefile.h>
-#include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/runtime/clock.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
@@ -37,6 +38,8 @@
 #include <textmodes/platform/text/numtext.h>
 #include <textmodes/platform/text/utf8.h>
 
+#include "listfile.h"
+
 namespace {
 
 constexpr std::uint8_t kBarsAttr = 0x70;     // the title and help lines
@@ -46,13 +49,13 @@ constexpr std::uint16_t kKeyF2 = 0x3C00, kKeyF3 = 0x3D00, kKeyF4 = 0x3E00, kKeyC
 constexpr int kClockMs = 1000;
 
 struct App {
-    std::string file;
-    tmx::DList<ShortString> items;
+    todo::ListFile file;
+    std::vector<std::string> items;   // UTF-8, each as typed or read
     int selected = 0;       // the bar's item, 0-based (0 also when the list is empty)
     int top = 0;            // the first item shown
     std::uint8_t barAttr = 0x1E;
     bool changed = false;
-    ShortString status;
+    std::string status;
 };
 
 // The program's one App: exit steps get it as their context, so it must
@@ -62,20 +65,16 @@ App app;
 int width() { return pf::screenWidth(); }
 int height() { return pf::screenHeight(); }
 int listRows() { return height() > 3 ? height() - 3 : 1; }   // between the title, the status and the help line
+int count() { return static_cast<int>(app.items.size()); }
 
-ShortString padded(std::string_view text, int to) {
-    ShortString s(text.substr(0, static_cast<std::size_t>(to)));
-    while (static_cast<int>(s.size()) < to) s += ' ';
-    return s;
-}
+// ---- Drawing ----
 
-// The list's current node on an item by its index.
-bool goTo(int index) {
-    ShortString item;
-    if (!app.items.getFirst(item)) return false;
-    for (int i = 0; i < index; ++i)
-        if (!app.items.getNext(item)) return false;
-    return true;
+// UTF-8 text on a row from `col`, cut or padded to `columns` cells.
+void drawText(std::string_view utf8, int row, int col, int columns, std::uint8_t attr) {
+    if (columns <= 0) return;
+    std::string shown = pf::utf8ToCp437(utf8);
+    shown.resize(static_cast<std::size_t>(columns), ' ');
+    pf::writeAt(shown, row, col, attr);
 }
 
 void drawClock() {
@@ -87,29 +86,26 @@ void drawClock() {
 }
 
 void drawBars() {
-    pf::writeAt(padded((ShortString(" To-do: ") + app.file + (app.changed ? " *" : "")).view(), width()).view(), 1, 1,
-                kBarsAttr);
+    drawText(" To-do: " + app.file.path + (app.changed ? " *" : ""), 1, 1, width(), kBarsAttr);
     drawClock();
-    pf::writeAt(padded(" Ins add  Enter edit  Del delete  F2 save  F3 colour  Esc quit", width()).view(), height(), 1,
-                kBarsAttr);
-    pf::writeAt(padded(app.status.view(), width()).view(), height() - 1, 1, kItemAttr);
+    drawText(" Ins add  Enter edit  Del delete  F2 save  F3 colour  Esc quit", height(), 1, width(), kBarsAttr);
+    drawText(app.status, height() - 1, 1, width(), kItemAttr);
 }
 
 void drawList() {
-    const int rows = listRows(), count = app.items.count();
-    if (app.selected >= count) app.selected = count > 0 ? count - 1 : 0;
+    const int rows = listRows(), n = count();
+    if (app.selected >= n) app.selected = n > 0 ? n - 1 : 0;
     if (app.selected < app.top) app.top = app.selected;
     if (app.selected >= app.top + rows) app.top = app.selected - rows + 1;
-    int index = 0;
-    for (const ShortString& item : app.items) {
-        if (index >= app.top && index < app.top + rows) {
+    for (int row = 0; row < rows; ++row) {
+        const int index = app.top + row;
+        if (index < n) {
             std::uint8_t attr = index == app.selected ? app.barAttr : kItemAttr;
-            pf::writeAt(padded((ShortString(" ") + item).view(), width()).view(), 2 + index - app.top, 1, attr);
+            drawText(" " + app.items[static_cast<std::size_t>(index)], 2 + row, 1, width(), attr);
+        } else {
+            drawText(n == 0 && row == 0 ? " (no items: Ins adds one)" : "", 2 + row, 1, width(), kItemAttr);
         }
-        ++index;
     }
-    for (int row = 2 + count - app.top; row < 2 + rows; ++row) pf::writeAt(padded("", width()).view(), row, 1, kItemAttr);
-    if (count == 0) pf::writeAt(" (no items: Ins adds one)", 2, 1, kItemAttr);
 }
 
 void drawAll() {
@@ -118,80 +114,95 @@ void drawAll() {
     drawList();
 }
 
-void say(std::string_view text) {
-    app.status = text;
+void say(std::string text) {
+    app.status = std::move(text);
     drawBars();
+}
+
+std::string number(std::size_t n, const char* one, const char* many) {
+    return std::string(pf::intStr(static_cast<long long>(n)).view()) + " " + (n == 1 ? one : many);
+}
+
+// A question on the status line, No unless the user says yes.
+bool ask(const std::string& question) {
+    drawText("", height() - 1, 1, width(), kItemAttr);
+    const std::string shown = pf::utf8ToCp437(question);
+    return pf::yesOrNo(shown, height() - 1, 2, kItemAttr, false);
 }
 
 // ---- The file ----
 
 void load() {
-    pf::ByteFile f;
-    pf::Assign(f, app.file);
-    if (!pf::fileExists(app.file)) return say("A new list.");
-    pf::Reset(f);
-    if (pf::ioResult() != 0) return say("The file cannot be read.");
-    std::string text, line;
-    char block[4096];
-    for (std::size_t got = sizeof block; got == sizeof block;) {
-        pf::BlockRead(f, block, sizeof block, &got);
-        text.append(block, got);
-    }
-    pf::Close(f);
-    std::size_t replacedAll = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view l(text.data() + start, end - start);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        std::size_t replaced = 0;
-        app.items.append(pf::utf8ToShortString(l, &replaced));
-        replacedAll += replaced;
-        start = end + 1;
-    }
-    ShortString s = pf::intStr(app.items.count()) + " items read.";
-    if (replacedAll != 0)
-        s += ShortString(" ") + pf::intStr(static_cast<long long>(replacedAll)) +
-             (replacedAll == 1 ? " character" : " characters") + " replaced by ?.";
-    say(s.view());
+    todo::load(app.file, app.items);
+    const todo::ListFile& f = app.file;
+    const std::string& name = f.path;
+    if (f.notPlain) return say(name + " is not a plain file: it is neither read nor written.");
+    if (f.notRead)
+        return say(name + " cannot be read (" + std::string(todo::errorText(f.error)) + "): saving asks first.");
+    if (!f.stamp.exists && f.lines == 0) return say("A new list.");
+    if (f.notHeld != 0)
+        return say("Only " + number(app.items.size(), "item", "items") + " of " + number(f.lines, "line", "lines") +
+                   " could be held: saving asks first.");
+    std::size_t unshown = 0;
+    for (const std::string& item : app.items) pf::utf8ToCp437(item, &unshown);
+    std::string s = number(app.items.size(), "item", "items") + " read.";
+    if (unshown != 0)
+        s += " " + number(unshown, "character", "characters") + " shown as ? (the file keeps " +
+             (unshown == 1 ? "it" : "them") + ").";
+    say(s);
 }
 
-bool save() {
-    pf::ByteFile f;
-    pf::Assign(f, app.file);
-    unsigned mode = 0666;   // a new file: as the umask allows
-    pf::fileModeBits(f, mode);
-    pf::RewriteReplacing(f, mode & 0777);
-    if (pf::ioResult() != 0) {
-        say("The file cannot be written.");
-        return false;
+// Asks about everything that stands in the way; false when the save must not be made.
+bool mayWriteOver() {
+    for (todo::Hazard h : todo::hazards(app.file)) {
+        switch (h) {
+            case todo::Hazard::None: break;
+            case todo::Hazard::NotPlain:
+                say(app.file.path + " is not a plain file: not saved.");
+                return false;
+            case todo::Hazard::NotRead:
+                if (!ask(app.file.path + " could not be read: replace it with this list? ")) return false;
+                break;
+            case todo::Hazard::ItemsNotHeld:
+                if (!ask("Saving loses " + number(app.file.notHeld, "line", "lines") +
+                         " of the file that memory could not hold: save? "))
+                    return false;
+                break;
+            case todo::Hazard::ChangedSince:
+                if (!ask(app.file.path + " changed since it was read: save over it? ")) return false;
+                break;
+        }
     }
-    std::string text;
-    for (const ShortString& item : app.items) text += pf::toUtf8(item.view()) + "\n";
-    std::size_t written = 0;
-    pf::BlockWrite(f, text.data(), text.size(), &written);
-    if (written != text.size()) {
-        pf::Discard(f);
-        pf::ioResult();
-        say("The disk is full: nothing saved.");
-        return false;
-    }
-    pf::Close(f);
-    if (pf::ioResult() != 0) {
-        say("The file cannot be written.");
-        return false;
-    }
-    app.changed = false;
-    say((ShortString("Saved ") + pf::intStr(app.items.count()) + " items.").view());
     return true;
 }
 
-// Ends the program, asking first whether to save what changed.
-[[noreturn]] void quit() {
+bool save() {
+    if (!mayWriteOver()) {
+        if (app.status.find("not saved") == std::string::npos) say("Not saved.");
+        return false;
+    }
+    const todo::Saved r = todo::save(app.file, app.items);
+    const std::string why = std::string(todo::errorText(r.error)) + ", error " +
+                            std::string(pf::intStr(r.error).view());
+    if (!r.inPlace) {
+        say(app.file.path + " cannot be written (" + why + "): nothing saved, the list is kept.");
+        return false;
+    }
+    app.changed = false;
+    std::string s = "Saved " + number(app.items.size(), "item", "items") + ".";
+    if (r.error != 0) s += " The folder could not be flushed to the disk (" + why + ").";
+    say(s);
+    return true;
+}
+
+// Ends the program, asking first whether to save what changed. A save that
+// fails keeps the program and the list: the reason is on the status line.
+void quit() {
     if (app.changed) {
-        pf::writeAt(padded("", width()).view(), height() - 1, 1, kItemAttr);
+        drawText("", height() - 1, 1, width(), kItemAttr);
         if (pf::yesOrNo("Save changes? ", height() - 1, 2, kItemAttr, true) && !save()) {
-            pf::conReadKeyWord();   // the reason stays on the screen until a key
+            drawAll();
+            return;
         }
     }
     pf::halt(0);
@@ -209,69 +220,84 @@ void refresh(void*, bool resized) {
     }
 }
 
+// The items as the editing line's history, newest last.
+pf::EditHistory history() {
+    return {[](void*, int back, ShortString& text) {
+                if (back < 0 || back >= count()) return false;
+                text = pf::utf8ToShortString(app.items[static_cast<std::size_t>(count() - 1 - back)]);
+                return true;
+            },
+            nullptr};
+}
+
 // An item typed on the status line: Enter gives it (when not empty), Esc
 // cancels. Ctrl-C and the end of input keep what was typed (`keep` runs on
 // it) and then ask whether to save.
-bool typeItem(std::string_view prompt, ShortString& text, void (*keep)(const ShortString&)) {
-    pf::writeAt(padded(prompt, width()).view(), height() - 1, 1, kItemAttr);
-    pf::EditHistory history = tmx::editHistory(app.items);
+bool typeItem(std::string_view prompt, std::string& text, void (*keep)(const std::string&)) {
+    drawText(prompt, height() - 1, 1, width(), kItemAttr);
+    ShortString line = pf::utf8ToShortString(text);
+    pf::EditHistory lines = history();
     pf::EditField field;
     field.row = height() - 1;
     field.col = static_cast<int>(prompt.size()) + 1;
     field.attr = kFieldAttr;
-    field.history = &history;
+    field.history = &lines;
     field.refreshMs = kClockMs;
     field.refresh = refresh;
-    pf::EditEnd end = pf::conEditLine(text, field);
+    pf::EditEnd end = pf::conEditLine(line, field);
+    text = pf::toUtf8(line.view());
     pf::hideCursor();
-    app.status = "";
+    app.status.clear();
     if (end == pf::EditEnd::CtrlC || end == pf::EditEnd::EndOfInput) {
         if (!text.empty()) keep(text);
         drawAll();
         quit();
+        return false;
     }
     drawAll();
     return end == pf::EditEnd::Enter && !text.empty();
 }
 
-void addItem(const ShortString& text) {
-    if (app.items.count() == 0 || !goTo(app.selected)) {
-        app.items.append(text);
-        app.selected = app.items.count() - 1;
-    } else {
-        app.items.insertAfter(text);
-        ++app.selected;
-    }
+void addItem(const std::string& text) {
+    const int at = count() == 0 ? 0 : app.selected + 1;
+    app.items.insert(app.items.begin() + at, text);
+    app.selected = at;
     app.changed = true;
 }
 
-void replaceItem(const ShortString& text) {
-    if (!goTo(app.selected)) return;
-    app.items.replaceCurrent(text);
+void replaceItem(const std::string& text) {
+    if (app.selected >= count()) return;
+    app.items[static_cast<std::size_t>(app.selected)] = text;
     app.changed = true;
 }
 
 void add() {
-    ShortString text;
+    std::string text;
     if (typeItem(" Add: ", text, addItem)) addItem(text);
     drawAll();
 }
 
+// Whether the editing line holds `item` whole: at most 255 characters, each
+// with a code page 437 code.
+bool editable(const std::string& item) {
+    std::size_t replaced = 0;
+    return pf::utf8Length(item) <= 255 && pf::toUtf8(pf::utf8ToShortString(item, &replaced).view()) == item &&
+           replaced == 0;
+}
+
 void edit() {
-    ShortString text;
-    if (!goTo(app.selected) || !app.items.getCurrent(text)) return;
+    if (app.selected >= count()) return;
+    std::string text = app.items[static_cast<std::size_t>(app.selected)];
+    if (!editable(text))
+        return say("This item is longer or holds other characters than the editing line can take: kept as it is.");
     if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
     drawAll();
 }
 
 void remove() {
-    int index = 0;
-    for (auto it = app.items.begin(); it != app.items.end(); ++it, ++index) {
-        if (index == app.selected) {
-            app.items.erase(it);
-            app.changed = true;
-            break;
-        }
+    if (app.selected < count()) {
+        app.items.erase(app.items.begin() + app.selected);
+        app.changed = true;
     }
     drawAll();
 }
@@ -284,9 +310,8 @@ void pickColour() {
 }
 
 void move(int by) {
-    const int count = app.items.count();
     app.selected += by;
-    if (app.selected >= count) app.selected = count - 1;
+    if (app.selected >= count()) app.selected = count() - 1;
     if (app.selected < 0) app.selected = 0;
     drawList();
 }
@@ -294,7 +319,7 @@ void move(int by) {
 void click(const pf::MouseReport& m) {
     if (!m.press || (m.button & 3) != 0 || m.button >= 32) return;   // left presses only
     int index = app.top + m.row - 2;
-    if (m.row >= 2 && m.row < 2 + listRows() && index < app.items.count()) {
+    if (m.row >= 2 && m.row < 2 + listRows() && index < count()) {
         app.selected = index;
         drawList();
     }
@@ -306,8 +331,8 @@ void key(std::uint16_t k) {
     if (k == pf::kKeyDown) return move(+1);
     if (k == pf::kKeyPgUp) return move(-listRows());
     if (k == pf::kKeyPgDn) return move(+listRows());
-    if (k == pf::kKeyHome) return move(-app.items.count());
-    if (k == pf::kKeyEnd) return move(+app.items.count());
+    if (k == pf::kKeyHome) return move(-count());
+    if (k == pf::kKeyEnd) return move(+count());
     if (k == pf::kKeyIns || c == 'a') return add();
     if (k == pf::kKeyEnter || k == kKeyF4 || c == 'e') return edit();
     if (k == pf::kKeyDel || c == 'd') return remove();
@@ -323,9 +348,9 @@ void key(std::uint16_t k) {
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
-    app.file = argc > 1 ? argv[1] : "todo.txt";
-    // Every way out releases the list's nodes, halt and the fatal error included.
-    pf::onExit([](void* context) { static_cast<App*>(context)->items.free(); }, &app);
+    app.file.path = argc > 1 ? argv[1] : "todo.txt";
+    // Every way out releases the items, halt and the fatal error included.
+    pf::onExit([](void* context) { std::vector<std::string>().swap(static_cast<App*>(context)->items); }, &app);
     pf::conCtrlCKey(true);
     pf::screenFollows(true);
     pf::clrScr();

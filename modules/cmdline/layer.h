@@ -19,50 +19,47 @@
 
 namespace tmx {
 
-// The classic names, whether or not they are global too.
-using namespace textmodes;
-
 // A copy of one switch record.
 class Switch {
 public:
     Switch() = default;
-    explicit Switch(const SwitchRec& rec) : rec_(rec) {}
+    explicit Switch(const textmodes::SwitchRec& rec) : rec_(rec) {}
 
-    const ShortString& name() const { return rec_.Name; }
-    SwitchType type() const { return rec_.ValueType; }
+    const textmodes::ShortString& name() const { return rec_.Name; }
+    textmodes::SwitchType type() const { return rec_.ValueType; }
     // The value in the form the switch holds; empty for the other two forms.
-    std::optional<ShortString> text() const {
-        if (rec_.ValueType != svString) return std::nullopt;
+    std::optional<textmodes::ShortString> text() const {
+        if (rec_.ValueType != textmodes::svString) return std::nullopt;
         return rec_.StrValue;
     }
-    std::optional<Extended> real() const {
-        if (rec_.ValueType != svReal) return std::nullopt;
-        Extended value = rec_.RealValue;  // read by value from its odd offset
+    std::optional<textmodes::Extended> real() const {
+        if (rec_.ValueType != textmodes::svReal) return std::nullopt;
+        textmodes::Extended value = rec_.RealValue;  // read by value from its odd offset
         return value;
     }
     std::optional<std::int16_t> integer() const {
-        if (rec_.ValueType != svInteger) return std::nullopt;
+        if (rec_.ValueType != textmodes::svInteger) return std::nullopt;
         std::int16_t value = rec_.IntValue;
         return value;
     }
-    const SwitchRec& record() const { return rec_; }
-    SwitchRec& record() { return rec_; }
+    const textmodes::SwitchRec& record() const { return rec_; }
+    textmodes::SwitchRec& record() { return rec_; }
 
 private:
-    SwitchRec rec_{};
+    textmodes::SwitchRec rec_{};
 };
 
 // clParse of a text (cut at 255 characters); the result is its ErrorCode.
-inline std::int16_t parse(std::string_view cmdLine, bool allStrings, CharSet switchChars, CharSet separators) {
-    ShortString text(cmdLine);
-    std::int16_t error = clOk;
-    clParse(&text, allStrings, switchChars, separators, error);
+inline std::int16_t parse(std::string_view cmdLine, bool allStrings, textmodes::CharSet switchChars, textmodes::CharSet separators) {
+    textmodes::ShortString text(cmdLine);
+    std::int16_t error = textmodes::clOk;
+    textmodes::clParse(&text, allStrings, switchChars, separators, error);
     return error;
 }
 // clParse of the program's own command tail.
-inline std::int16_t parseCommandTail(bool allStrings, CharSet switchChars, CharSet separators) {
-    std::int16_t error = clOk;
-    clParse(nullptr, allStrings, switchChars, separators, error);
+inline std::int16_t parseCommandTail(bool allStrings, textmodes::CharSet switchChars, textmodes::CharSet separators) {
+    std::int16_t error = textmodes::clOk;
+    textmodes::clParse(nullptr, allStrings, switchChars, separators, error);
     return error;
 }
 
@@ -74,11 +71,11 @@ public:
     using difference_type = std::ptrdiff_t;
 
     struct Start {};
-    explicit SwitchIterator(Start) { ok_ = clGetNext(sw_.record()); }
+    explicit SwitchIterator(Start) { ok_ = textmodes::clGetNext(sw_.record()); }
     const Switch& operator*() const { return sw_; }
     const Switch* operator->() const { return &sw_; }
     SwitchIterator& operator++() {
-        ok_ = clGetNext(sw_.record());
+        ok_ = textmodes::clGetNext(sw_.record());
         return *this;
     }
     friend bool operator==(const SwitchIterator& i, std::default_sentinel_t) { return !i.ok_; }

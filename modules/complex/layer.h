@@ -10,14 +10,11 @@
 
 namespace tmx {
 
-// The classic names, whether or not they are global too.
-using namespace textmodes;
-
-inline std::complex<Extended> toStd(const Complex& z) { return {z.Re, z.Im}; }
-inline std::complex<Extended> toStd(const Complex* z) { return toStd(*z); }
-inline Complex fromStd(const std::complex<Extended>& z) { return Complex{z.real(), z.imag()}; }
+inline std::complex<textmodes::Extended> toStd(const textmodes::Complex& z) { return {z.Re, z.Im}; }
+inline std::complex<textmodes::Extended> toStd(const textmodes::Complex* z) { return toStd(*z); }
+inline textmodes::Complex fromStd(const std::complex<textmodes::Extended>& z) { return textmodes::Complex{z.real(), z.imag()}; }
 
 // A copy of a result record, which its ring overwrites cxRingSize calls later.
-inline Complex keep(const Complex* ringResult) { return *ringResult; }
+inline textmodes::Complex keep(const textmodes::Complex* ringResult) { return *ringResult; }
 
 }  // namespace tmx

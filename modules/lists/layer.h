@@ -40,13 +40,9 @@
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/callsite.h>
 #include <textmodes/platform/runtime/heap.h>
-#include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/text/types.h>
 
 namespace tmx {
-
-// The classic names, whether or not they are global too.
-using namespace textmodes;
 
 namespace detail {
 
@@ -110,8 +106,8 @@ Iterator eraseAt(Header& l, const Iterator& at, pf::CallSite where) {
 // Takes the current node out of the list and releases it; the current node is
 // then none. For an insertion to be undone: every insertion makes its new node
 // current.
-inline void dropCurrent(dlList& l, pf::CallSite where) {
-    dlNode* n = l.Current;
+inline void dropCurrent(textmodes::dlList& l, pf::CallSite where) {
+    textmodes::dlNode* n = l.Current;
     (n->Prev != nullptr ? n->Prev->Next : l.Head) = n->Next;
     (n->Next != nullptr ? n->Next->Prev : l.Tail) = n->Prev;
     --l.Count;
@@ -168,7 +164,7 @@ public:
         };
         Failure failure;
         Carrier c{item, &precedes, &failure};
-        [[maybe_unused]] dlNode* const start = l_.Current;
+        [[maybe_unused]] textmodes::dlNode* const start = l_.Current;
         const bool stored = dlInsertSorted(l_, &c, [](const void* A, const void* B) -> bool {
             const Carrier* carrier = static_cast<const Carrier*>(B);
 #if defined(__cpp_exceptions)
@@ -196,13 +192,13 @@ public:
         return stored;
     }
     bool getCurrent(T& item) const { return dlGetCurrent(l_, &item); }
-    bool getFirst(T& item) { return dlGetFirst(l_, &item); }
+    bool getFirst(T& item) { return textmodes::dlGetFirst(l_, &item); }
     bool getLast(T& item) { return dlGetLast(l_, &item); }
-    bool getNext(T& item) { return dlGetNext(l_, &item); }
+    bool getNext(T& item) { return textmodes::dlGetNext(l_, &item); }
     bool getPrev(T& item) { return dlGetPrev(l_, &item); }
     bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return dlPop(l_, &item, where); }
     // dlRemoveCurrent and dlReplaceCurrent (lists.h).
-    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return dlRemoveCurrent(l_, where); }
+    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return textmodes::dlRemoveCurrent(l_, where); }
     bool replaceCurrent(const T& item, pf::CallSite where = pf::CallSite::current()) {
         return dlReplaceCurrent(l_, &item, where);
     }
@@ -210,21 +206,21 @@ public:
     std::int32_t count() const { return dlCount(l_); }
     std::int32_t spaceUsed() const { return dlSpaceUsed(l_); }
 
-    using iterator = detail::ReadIterator<T, dlList, &dlGetFirst, &dlGetNext>;
+    using iterator = detail::ReadIterator<T, textmodes::dlList, &textmodes::dlGetFirst, &textmodes::dlGetNext>;
     iterator begin() { return iterator(l_); }
     std::default_sentinel_t end() { return {}; }
     // Takes the iterator's node out (dlRemoveCurrent) and returns the iterator
     // at the node after it, which is now current; at the end it does nothing.
     iterator erase(const iterator& at, pf::CallSite where = pf::CallSite::current()) {
-        return detail::eraseAt<iterator, dlList, &dlRemoveCurrent>(l_, at, where);
+        return detail::eraseAt<iterator, textmodes::dlList, &textmodes::dlRemoveCurrent>(l_, at, where);
     }
 
     // The classic header, for the classic routines and the open links.
-    dlList& header() { return l_; }
-    const dlList& header() const { return l_; }
+    textmodes::dlList& header() { return l_; }
+    const textmodes::dlList& header() const { return l_; }
 
 private:
-    dlList l_;
+    textmodes::dlList l_;
     pf::CallSite made_;  // named by a release the destructor or the move assignment cannot carry out
 };
 
@@ -254,11 +250,11 @@ public:
     bool append(const T& item) { return slAppend(l_, &item); }
     bool insertAfter(const T& item) { return slInsertAfter(l_, &item); }
     bool getCurrent(T& item) const { return slGetCurrent(l_, &item); }
-    bool getFirst(T& item) { return slGetFirst(l_, &item); }
+    bool getFirst(T& item) { return textmodes::slGetFirst(l_, &item); }
     bool getLast(T& item) { return slGetLast(l_, &item); }
-    bool getNext(T& item) { return slGetNext(l_, &item); }
+    bool getNext(T& item) { return textmodes::slGetNext(l_, &item); }
     bool pop(T& item, pf::CallSite where = pf::CallSite::current()) { return slPop(l_, &item, where); }
-    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return slRemoveCurrent(l_, where); }
+    bool removeCurrent(pf::CallSite where = pf::CallSite::current()) { return textmodes::slRemoveCurrent(l_, where); }
     bool replaceCurrent(const T& item, pf::CallSite where = pf::CallSite::current()) {
         return slReplaceCurrent(l_, &item, where);
     }
@@ -266,34 +262,20 @@ public:
     std::int32_t count() const { return slCount(l_); }
     std::int32_t spaceUsed() const { return slSpaceUsed(l_); }
 
-    using iterator = detail::ReadIterator<T, slList, &slGetFirst, &slGetNext>;
+    using iterator = detail::ReadIterator<T, textmodes::slList, &textmodes::slGetFirst, &textmodes::slGetNext>;
     iterator begin() { return iterator(l_); }
     std::default_sentinel_t end() { return {}; }
     // As DList::erase; the node before it is found from the head.
     iterator erase(const iterator& at, pf::CallSite where = pf::CallSite::current()) {
-        return detail::eraseAt<iterator, slList, &slRemoveCurrent>(l_, at, where);
+        return detail::eraseAt<iterator, textmodes::slList, &textmodes::slRemoveCurrent>(l_, at, where);
     }
 
-    slList& header() { return l_; }
-    const slList& header() const { return l_; }
+    textmodes::slList& header() { return l_; }
+    const textmodes::slList& header() const { return l_; }
 
 private:
-    slList l_;
+    textmodes::slList l_;
     pf::CallSite made_;
 };
-
-// The history of an editing line (editline.h) read from a list of short
-// strings, its tail the newest; reading it moves no current node. The list
-// must outlive the editing line's call.
-inline pf::EditHistory editHistory(DList<ShortString>& lines) {
-    return {[](void* context, int back, ShortString& text) {
-                const dlNode* n = static_cast<dlList*>(context)->Tail;
-                for (int i = 0; i < back && n != nullptr; ++i) n = n->Prev;
-                if (n == nullptr || back < 0) return false;
-                std::memcpy(&text, n->Data, sizeof text);
-                return true;
-            },
-            &lines.header()};
-}
 
 }  // namespace tmx

@@ -121,7 +121,11 @@ TEXTMODES_API std::int32_t dlSpaceUsed(const dlList& L);  // Count x (ItemSize +
 // ItemSize bytes of Item over the current node's item; nothing is allocated,
 // so no figure changes and the current node stays.
 // Both answer false, the list untouched, on an empty list or with no current
-// node. A current node, item block or neighbour the heap does not hold is the
+// node; RemoveCurrent also when the current node is not one of the list's
+// own (a node of another list: both lists stay as they are). A singly linked
+// list knows this from its walk; a doubly linked list, which takes the node
+// out without a walk, from its ends: a node with no node before it must be its
+// head, one with none after it its tail. A current node, item block or neighbour the heap does not hold is the
 // fatal run-time error 204 at the caller's line, raised before the block's
 // fields are read.
 TEXTMODES_API bool slRemoveCurrent(slList& L, pf::CallSite where = pf::CallSite::current());

@@ -16,12 +16,16 @@ Node* checkedCurrent(Node* N, pf::CallSite where) {
     return N;
 }
 
-// The node before N in a singly linked list, found from the head (none for
-// the head itself); every node passed is checked as it is read.
-slNode* nodeBefore(const slList& L, const slNode* N, pf::CallSite where) {
-    slNode* before = nullptr;
-    for (slNode* p = L.Head; p != nullptr && p != N; p = lists::held(p, where)->Next) before = p;
-    return before;
+// Whether N is a node of the singly linked list L, and the node before it
+// (none for the head), found from the head; every node passed is checked as
+// it is read.
+bool findBefore(const slList& L, const slNode* N, slNode*& before, pf::CallSite where) {
+    before = nullptr;
+    for (slNode* p = L.Head; p != nullptr; p = lists::held(p, where)->Next) {
+        if (p == N) return true;
+        before = p;
+    }
+    return false;
 }
 
 }  // namespace
@@ -29,8 +33,8 @@ slNode* nodeBefore(const slList& L, const slNode* N, pf::CallSite where) {
 bool slRemoveCurrent(slList& L, pf::CallSite where) {
     slNode* N = checkedCurrent(L.Current, where);
     if (N == nullptr) return false;
-    slNode* before = nodeBefore(L, N, where);
-    if (before == nullptr && L.Head != N) return false;   // not a node of this list: nothing to take out
+    slNode* before = nullptr;
+    if (!findBefore(L, N, before, where)) return false;   // not a node of this list: nothing to take out
     if (before != nullptr) before->Next = N->Next;
     else L.Head = N->Next;
     if (L.Tail == N) L.Tail = before;
@@ -45,6 +49,9 @@ bool dlRemoveCurrent(dlList& L, pf::CallSite where) {
     if (N == nullptr) return false;
     if (N->Prev != nullptr) lists::held(N->Prev, where);
     if (N->Next != nullptr) lists::held(N->Next, where);
+    // A node that is not where this list's ends say (the head or tail of
+    // another list) is not this list's: nothing to take out.
+    if ((N->Prev == nullptr) != (L.Head == N) || (N->Next == nullptr) != (L.Tail == N)) return false;
     if (N->Prev != nullptr) N->Prev->Next = N->Next;
     else L.Head = N->Next;
     if (N->Next != nullptr) N->Next->Prev = N->Prev;

@@ -30,9 +30,6 @@
 
 namespace tmx {
 
-// The classic names, whether or not they are global too.
-using namespace textmodes;
-
 namespace detail {
 
 // Calls a routine with the caller's place added where the routine takes one.
@@ -44,7 +41,7 @@ decltype(auto) withCaller(pf::CallSite where, Routine routine, Args&&... args) {
         return routine(std::forward<Args>(args)...);
 }
 
-inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string_view() : h->view(); }
+inline std::string_view viewOf(textmodes::LongString h) { return h == nullptr ? std::string_view() : h->view(); }
 
 }  // namespace detail
 
@@ -59,15 +56,15 @@ inline std::string_view viewOf(LongString h) { return h == nullptr ? std::string
 class Temp {
 public:
     constexpr Temp() = default;  // null
-    constexpr explicit Temp(LongString h) : h_(h) {}
+    constexpr explicit Temp(textmodes::LongString h) : h_(h) {}
 
-    operator LongString() const { return h_; }
+    operator textmodes::LongString() const { return h_; }
     operator std::string_view() const { return view(); }
-    LongString get() const { return h_; }
+    textmodes::LongString get() const { return h_; }
     std::string_view view() const { return detail::viewOf(h_); }  // empty for null
 
 private:
-    LongString h_ = nullptr;
+    textmodes::LongString h_ = nullptr;
 };
 
 // A record of the caller's own, released when the owner goes.
@@ -87,17 +84,17 @@ public:
     LongStr(pf::CallSite made = pf::CallSite::current()) : made_(made) {}  // null
     // lsInit with this capacity; above 65517 it refuses and the owner stays null.
     explicit LongStr(std::uint16_t capacity, pf::CallSite where = pf::CallSite::current()) : made_(where) {
-        lsInit(h_, capacity, where);
+        textmodes::lsInit(h_, capacity, where);
     }
     // A record holding text: capacity and length the text's length, cut at 65517.
     explicit LongStr(std::string_view text, pf::CallSite where = pf::CallSite::current())
-        : LongStr(static_cast<std::uint16_t>(text.size() < lsMaxLength ? text.size() : lsMaxLength), where) {
+        : LongStr(static_cast<std::uint16_t>(text.size() < textmodes::lsMaxLength ? text.size() : textmodes::lsMaxLength), where) {
         if (h_ == nullptr) return;
         if (h_->capacity != 0) std::memcpy(h_->chars(), text.data(), h_->capacity);
         h_->length = h_->capacity;
     }
     // Takes over a record made by lsInit; the handle variable becomes null.
-    static LongStr adopt(LongString& h, pf::CallSite made = pf::CallSite::current()) {
+    static LongStr adopt(textmodes::LongString& h, pf::CallSite made = pf::CallSite::current()) {
         LongStr s(made);
         s.h_ = std::exchange(h, nullptr);
         return s;
@@ -117,9 +114,9 @@ public:
     LongStr& operator=(const LongStr&) = delete;
     ~LongStr() { ::textmodes::lsDispose(h_, made_); }
 
-    operator LongString() const { return h_; }
+    operator textmodes::LongString() const { return h_; }
     operator std::string_view() const { return view(); }
-    LongString get() const { return h_; }
+    textmodes::LongString get() const { return h_; }
     std::string_view view() const { return detail::viewOf(h_); }  // empty for null
     std::uint16_t capacity() const { return h_ == nullptr ? 0 : h_->capacity; }
     std::uint16_t length() const { return h_ == nullptr ? 0 : h_->length; }
@@ -127,10 +124,10 @@ public:
     // Releases the record now; the owner is null.
     void reset(TMX_HERE) { detail::withCaller(where, TMX_ROUTINE(lsDispose), h_); }
     // Gives the record up to the caller, who releases it with lsDispose.
-    [[nodiscard]] LongString release() { return std::exchange(h_, nullptr); }
+    [[nodiscard]] textmodes::LongString release() { return std::exchange(h_, nullptr); }
 
 private:
-    LongString h_ = nullptr;
+    textmodes::LongString h_ = nullptr;
     pf::CallSite made_;  // named by a release the destructor or the move assignment cannot carry out
 };
 
@@ -140,7 +137,7 @@ void lsDispose(const LongStr&) = delete;
 
 // A copy of a record (a temporary, usually) in a record of the caller's: the
 // same capacity and text. Null gives a null owner.
-inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) {
+inline LongStr keep(textmodes::LongString t, pf::CallSite where = pf::CallSite::current()) {
     if (t == nullptr) return LongStr(where);
     LongStr r(t->capacity, where);
     lsTransfer(t, r);
@@ -150,55 +147,55 @@ inline LongStr keep(LongString t, pf::CallSite where = pf::CallSite::current()) 
 // UTF-8 text in a record of the caller's (lsUtf82LongString): its capacity
 // and length the text's number of characters, cut at 65517.
 inline LongStr fromUtf8(std::string_view utf8, std::size_t* replaced = nullptr, TMX_HERE) {
-    LongStr r(static_cast<std::uint16_t>(std::min<std::size_t>(pf::utf8Length(utf8), lsMaxLength)), where);
-    lsUtf82LongString(utf8, r, replaced);
+    LongStr r(static_cast<std::uint16_t>(std::min<std::size_t>(pf::utf8Length(utf8), textmodes::lsMaxLength)), where);
+    textmodes::lsUtf82LongString(utf8, r, replaced);
     return r;
 }
 // A record's text in UTF-8 (lsLongString2Utf8); empty for null.
-inline std::string toUtf8(LongString a) { return lsLongString2Utf8(a); }
+inline std::string toUtf8(textmodes::LongString a) { return lsLongString2Utf8(a); }
 
 // ---- The function forms, each returning the classic form's temporary ----
 // Named as the classic routines without the `ls` prefix.
 
 
-inline Temp str2LongStringF(const ShortString& S, TMX_HERE) { return TMX_TEMP(lsStr2LongStringF, S); }
-inline Temp copyF(LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
+inline Temp str2LongStringF(const textmodes::ShortString& S, TMX_HERE) { return TMX_TEMP(lsStr2LongStringF, S); }
+inline Temp copyF(textmodes::LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
     return TMX_TEMP(lsCopyF, A, Start, Count);
 }
-inline Temp deleteF(LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
+inline Temp deleteF(textmodes::LongString A, std::uint16_t Start, std::uint16_t Count, TMX_HERE) {
     return TMX_TEMP(lsDeleteF, A, Start, Count);
 }
-inline Temp concatF(LongString A, LongString B, TMX_HERE) { return TMX_TEMP(lsConcatF, A, B); }
-inline Temp concatStrF(LongString A, const ShortString& S, TMX_HERE) { return TMX_TEMP(lsConcatStrF, A, S); }
-inline Temp insertF(LongString A, LongString B, std::uint16_t Pos, TMX_HERE) { return TMX_TEMP(lsInsertF, A, B, Pos); }
-inline Temp insertStrF(LongString A, const ShortString& S, std::uint16_t Pos, TMX_HERE) {
+inline Temp concatF(textmodes::LongString A, textmodes::LongString B, TMX_HERE) { return TMX_TEMP(lsConcatF, A, B); }
+inline Temp concatStrF(textmodes::LongString A, const textmodes::ShortString& S, TMX_HERE) { return TMX_TEMP(lsConcatStrF, A, S); }
+inline Temp insertF(textmodes::LongString A, textmodes::LongString B, std::uint16_t Pos, TMX_HERE) { return TMX_TEMP(lsInsertF, A, B, Pos); }
+inline Temp insertStrF(textmodes::LongString A, const textmodes::ShortString& S, std::uint16_t Pos, TMX_HERE) {
     return TMX_TEMP(lsInsertStrF, A, S, Pos);
 }
-inline Temp repAllF(LongString A, LongString P, LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllF, A, P, N); }
-inline Temp repAllStrF(LongString A, const ShortString& S1, const ShortString& S2, TMX_HERE) {
+inline Temp repAllF(textmodes::LongString A, textmodes::LongString P, textmodes::LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllF, A, P, N); }
+inline Temp repAllStrF(textmodes::LongString A, const textmodes::ShortString& S1, const textmodes::ShortString& S2, TMX_HERE) {
     return TMX_TEMP(lsRepAllStrF, A, S1, S2);
 }
-inline Temp repAllUCF(LongString A, LongString P, LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllUCF, A, P, N); }
-inline Temp repAllStrUCF(LongString A, const ShortString& S1, const ShortString& S2, TMX_HERE) {
+inline Temp repAllUCF(textmodes::LongString A, textmodes::LongString P, textmodes::LongString N, TMX_HERE) { return TMX_TEMP(lsRepAllUCF, A, P, N); }
+inline Temp repAllStrUCF(textmodes::LongString A, const textmodes::ShortString& S1, const textmodes::ShortString& S2, TMX_HERE) {
     return TMX_TEMP(lsRepAllStrUCF, A, S1, S2);
 }
-inline Temp delAllF(LongString A, LongString P, TMX_HERE) { return TMX_TEMP(lsDelAllF, A, P); }
-inline Temp delAllStrF(LongString A, const ShortString& S, TMX_HERE) { return TMX_TEMP(lsDelAllStrF, A, S); }
+inline Temp delAllF(textmodes::LongString A, textmodes::LongString P, TMX_HERE) { return TMX_TEMP(lsDelAllF, A, P); }
+inline Temp delAllStrF(textmodes::LongString A, const textmodes::ShortString& S, TMX_HERE) { return TMX_TEMP(lsDelAllStrF, A, S); }
 inline Temp charStrF(char Ch, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCharStrF, Ch, Len); }
-inline Temp leftPadChF(LongString A, char Ch, std::uint16_t Len, TMX_HERE) {
+inline Temp leftPadChF(textmodes::LongString A, char Ch, std::uint16_t Len, TMX_HERE) {
     return TMX_TEMP(lsLeftPadChF, A, Ch, Len);
 }
-inline Temp leftPadF(LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsLeftPadF, A, Len); }
-inline Temp centerChF(LongString A, char Ch, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterChF, A, Ch, Len); }
-inline Temp centerF(LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterF, A, Len); }
-inline Temp trimLeadF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimLeadF, A); }
-inline Temp trimTrailF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimTrailF, A); }
-inline Temp trimF(LongString A, TMX_HERE) { return TMX_TEMP(lsTrimF, A); }
-inline Temp trimLeadSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimLeadSetF, A, CS); }
-inline Temp trimTrailSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimTrailSetF, A, CS); }
-inline Temp trimSetF(LongString A, const CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimSetF, A, CS); }
-inline Temp upcaseF(LongString A, TMX_HERE) { return TMX_TEMP(lsUpcaseF, A); }
-inline Temp locaseF(LongString A, TMX_HERE) { return TMX_TEMP(lsLocaseF, A); }
+inline Temp leftPadF(textmodes::LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsLeftPadF, A, Len); }
+inline Temp centerChF(textmodes::LongString A, char Ch, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterChF, A, Ch, Len); }
+inline Temp centerF(textmodes::LongString A, std::uint16_t Len, TMX_HERE) { return TMX_TEMP(lsCenterF, A, Len); }
+inline Temp trimLeadF(textmodes::LongString A, TMX_HERE) { return TMX_TEMP(lsTrimLeadF, A); }
+inline Temp trimTrailF(textmodes::LongString A, TMX_HERE) { return TMX_TEMP(lsTrimTrailF, A); }
+inline Temp trimF(textmodes::LongString A, TMX_HERE) { return TMX_TEMP(lsTrimF, A); }
+inline Temp trimLeadSetF(textmodes::LongString A, const textmodes::CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimLeadSetF, A, CS); }
+inline Temp trimTrailSetF(textmodes::LongString A, const textmodes::CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimTrailSetF, A, CS); }
+inline Temp trimSetF(textmodes::LongString A, const textmodes::CharSet& CS, TMX_HERE) { return TMX_TEMP(lsTrimSetF, A, CS); }
+inline Temp upcaseF(textmodes::LongString A, TMX_HERE) { return TMX_TEMP(lsUpcaseF, A); }
+inline Temp locaseF(textmodes::LongString A, TMX_HERE) { return TMX_TEMP(lsLocaseF, A); }
 
 #undef TMX_HERE
 #undef TMX_TEMP

@@ -21,7 +21,7 @@ std::map<std::string, mode_t>& removedWriteBits() {
     return bits;
 }
 
-bool checkOpen(ByteFile& f, Here where) {
+bool checkOpen(ByteFile& f, CallSite where) {
     if (ioPending()) return false;
     if (f.fd < 0) {
         ioFail(103, where);
@@ -47,7 +47,7 @@ bool applyStamp(ByteFile& f) {
     return ::futimens(f.fd, times) == 0;
 }
 
-void openAs(ByteFile& f, int flags, bool forWrite, Here where) {
+void openAs(ByteFile& f, int flags, bool forWrite, CallSite where) {
     if (ioPending()) return;
     if (f.fd >= 0) {
         ::close(f.fd);
@@ -97,7 +97,7 @@ void dropPrivate(ByteFile& f) {
 // the stamp, the final permission bits, the data flushed, the name, the folder
 // flushed. A failure is reported and the private file dropped, so the name
 // keeps what it held.
-bool giveFinishedName(ByteFile& f, Here where) {
+bool giveFinishedName(ByteFile& f, CallSite where) {
     bool ok = !f.stampPending || applyStamp(f);
     if (ok) ok = ::fchmod(f.fd, static_cast<mode_t>(f.finalMode)) == 0;
     if (ok && internal::copiesFlushed()) ok = ::fsync(f.fd) == 0;
@@ -137,13 +137,13 @@ void Assign(ByteFile& f, std::string_view name) {
     f.removeOnExit = false;
 }
 
-void Reset(ByteFile& f, Here where) { openAs(f, O_RDONLY, false, where); }
+void Reset(ByteFile& f, CallSite where) { openAs(f, O_RDONLY, false, where); }
 
-void Rewrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_CREAT | O_TRUNC, true, where); }
+void Rewrite(ByteFile& f, CallSite where) { openAs(f, O_RDWR | O_CREAT | O_TRUNC, true, where); }
 
-void ResetReadWrite(ByteFile& f, Here where) { openAs(f, O_RDWR | O_NOFOLLOW, true, where); }
+void ResetReadWrite(ByteFile& f, CallSite where) { openAs(f, O_RDWR | O_NOFOLLOW, true, where); }
 
-void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
+void RewriteReplacing(ByteFile& f, unsigned mode, CallSite where) {
     if (ioPending()) return;
     if (f.fd >= 0) {
         ::close(f.fd);
@@ -156,7 +156,22 @@ void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
             ioFail(5, where);
             return;
         }
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        if (S_ISFIFO(st.st_mode)) {
+            // A pipe is written as it stands when something reads it; with no
+            // reader the open would wait for one for ever: error 5 instead.
+            f.fd = ::open(f.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (f.fd < 0) {
+                if (errno == ENXIO) ioFail(5, where);
+                else ioFailOpen(errno, f.name.c_str(), true, where);
+                return;
+            }
+            ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+            f.openMode = static_cast<unsigned>(st.st_mode);
+            f.writable = true;
+            f.stampPending = false;
+            return;
+        }
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
             openAs(f, O_WRONLY | O_NOFOLLOW, true, where);  // a device is written as it stands
             return;
         }
@@ -174,7 +189,7 @@ void RewriteReplacing(ByteFile& f, unsigned mode, Here where) {
     f.stampPending = false;
 }
 
-void Discard(ByteFile& f, Here where) {
+void Discard(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return;
     int fd = f.fd;
     f.fd = -1;
@@ -188,7 +203,7 @@ void Discard(ByteFile& f, Here where) {
     if (!temp.empty() && !internal::removeMade(temp.c_str(), madeAt(f))) ioFailErrno(errno, true, where);
 }
 
-void Close(ByteFile& f, Here where) {
+void Close(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return;
     if (f.replacing && !giveFinishedName(f, where)) {
         if (f.fd >= 0) ::close(f.fd);  // named already: only the folder's flush failed
@@ -207,12 +222,12 @@ void Close(ByteFile& f, Here where) {
     if (::close(fd) != 0) ioFailErrno(errno, f.writable, where);
 }
 
-void Complete(ByteFile& f, Here where) {
+void Complete(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return;
     if (f.replacing) giveFinishedName(f, where);
 }
 
-void Erase(ByteFile& f, Here where) {
+void Erase(ByteFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.fd >= 0) {
         ioFail(5, where);
@@ -223,7 +238,7 @@ void Erase(ByteFile& f, Here where) {
     if (!removed) ioFailErrno(errno, true, where);
 }
 
-void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got, Here where) {
+void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got, CallSite where) {
     if (got) *got = 0;
     if (!checkOpen(f, where)) return;
     std::size_t done = 0;
@@ -241,7 +256,7 @@ void BlockRead(ByteFile& f, void* buf, std::size_t count, std::size_t* got, Here
     else if (done < count) ioFail(100, where);
 }
 
-void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written, Here where) {
+void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* written, CallSite where) {
     if (written) *written = 0;
     if (!checkOpen(f, where)) return;
     std::size_t done = 0;
@@ -261,12 +276,12 @@ void BlockWrite(ByteFile& f, const void* buf, std::size_t count, std::size_t* wr
     if (written) *written = done;
 }
 
-void Seek(ByteFile& f, std::uint32_t position, Here where) {
+void Seek(ByteFile& f, std::uint32_t position, CallSite where) {
     if (!checkOpen(f, where)) return;
     if (::lseek(f.fd, static_cast<off_t>(position), SEEK_SET) < 0) ioFailErrno(errno, false, where);
 }
 
-std::uint32_t FileSize(ByteFile& f, Here where) {
+std::uint32_t FileSize(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return 0;
     struct stat st;
     if (fstat(f.fd, &st) != 0) {
@@ -276,13 +291,13 @@ std::uint32_t FileSize(ByteFile& f, Here where) {
     return static_cast<std::uint32_t>(st.st_size);
 }
 
-std::uint32_t FilePos(ByteFile& f, Here where) {
+std::uint32_t FilePos(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return 0;
     off_t p = ::lseek(f.fd, 0, SEEK_CUR);
     return p < 0 ? 0 : static_cast<std::uint32_t>(p);
 }
 
-std::uint8_t GetFAttr(const ByteFile& f, Here where) {
+std::uint8_t GetFAttr(const ByteFile& f, CallSite where) {
     if (ioPending()) return 0;
     struct stat st;
     if (::stat(f.name.c_str(), &st) != 0) {
@@ -298,7 +313,7 @@ std::uint8_t OpenFAttr(const ByteFile& f) {
 
 bool ClearingFAttrChangesMode(const ByteFile& f) { return removedWriteBits().count(f.name) != 0; }
 
-void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where) {
+void SetFAttr(const ByteFile& f, std::uint8_t attr, CallSite where) {
     if (ioPending()) return;
     struct stat st;
     if (::stat(f.name.c_str(), &st) != 0) {
@@ -318,7 +333,7 @@ void SetFAttr(const ByteFile& f, std::uint8_t attr, Here where) {
     if (wanted != mode && ::chmod(f.name.c_str(), wanted) != 0) ioFailErrno(errno, true, where);
 }
 
-std::uint32_t GetFTime(ByteFile& f, Here where) {
+std::uint32_t GetFTime(ByteFile& f, CallSite where) {
     if (!checkOpen(f, where)) return 0;
     struct stat st;
     if (fstat(f.fd, &st) != 0) {
@@ -335,7 +350,7 @@ std::uint32_t GetFTime(ByteFile& f, Here where) {
     return date << 16 | time;
 }
 
-void SetFTime(ByteFile& f, std::uint32_t stamp, Here where) {
+void SetFTime(ByteFile& f, std::uint32_t stamp, CallSite where) {
     if (!checkOpen(f, where)) return;
     f.stamp = stamp;
     f.stampPending = true;

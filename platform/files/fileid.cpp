@@ -40,6 +40,24 @@ std::string nameOfOpen(const ByteFile& open) {
     return ::access(path.c_str(), F_OK) == 0 ? path : open.name;
 }
 
+FileStamp fileStamp(std::string_view name) {
+    FileStamp s;
+    struct stat st;
+    if (name.empty() || ::stat(std::string(name).c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.plain = S_ISREG(st.st_mode);
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::uint64_t>(st.st_size);
+#if defined(__APPLE__)
+    const timespec& changed = st.st_mtimespec;
+#else
+    const timespec& changed = st.st_mtim;
+#endif
+    s.changedNs = static_cast<std::int64_t>(changed.tv_sec) * 1000000000 + changed.tv_nsec;
+    return s;
+}
+
 bool isPlainFile(const ByteFile& open) {
     struct stat st;
     return open.fd >= 0 && fstat(open.fd, &st) == 0 && S_ISREG(st.st_mode);

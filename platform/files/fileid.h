@@ -1,8 +1,10 @@
 // What an open byte file is: whether a name reaches the same file, the
 // permissions a copy of it may have, and whether it is a plain file (not a
-// device, a pipe or a socket); and whether a name is in use.
+// device, a pipe or a socket); whether a name is in use; and a stamp of what
+// stands at a name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,20 @@ TEXTMODES_API std::string nameOfOpen(const ByteFile& open);
 
 // True when `open` is open on a plain file.
 TEXTMODES_API bool isPlainFile(const ByteFile& open);
+
+// What stands at a name (a link counts as what it leads to), for a program
+// that must notice another one changing a file it read: which file it is,
+// its size and the time of its last change, to the nanosecond. Two stamps are
+// equal when nothing stood at the name both times, or the very same file
+// stood there unchanged (a file put in its place by a rename is another).
+struct FileStamp {
+    bool exists = false;   // something stands at the name
+    bool plain = false;    // and it is a plain file (not a folder, a device, a pipe or a socket)
+    std::uint64_t device = 0, inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t changedNs = 0;   // the last change of its data, in nanoseconds since 1970
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+TEXTMODES_API FileStamp fileStamp(std::string_view name);
 
 }  // namespace pf

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/cleanup.h>
 
 namespace pf::internal {
@@ -259,7 +260,8 @@ bool flushFolderOf(const std::string& name) {
     return flushed == 0;
 }
 
-void setCopiesFlushed(bool on) { flushCopies = on; }
 bool copiesFlushed() { return flushCopies; }
 
 }  // namespace pf::internal
+
+void pf::testing::setCopiesFlushed(bool on) { pf::internal::flushCopies = on; }

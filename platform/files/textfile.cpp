@@ -66,7 +66,7 @@ bool drain(TextFile& f, int& err) {
     return true;
 }
 
-bool drainOrFail(TextFile& f, Here where) {
+bool drainOrFail(TextFile& f, CallSite where) {
     int err = 0;
     if (drain(f, err)) return true;
     ioFailErrno(err, true, where);
@@ -74,7 +74,7 @@ bool drainOrFail(TextFile& f, Here where) {
 }
 
 // Input: makes sure at least one byte is buffered; false at the end of the file.
-bool fill(TextFile& f, Here where) {
+bool fill(TextFile& f, CallSite where) {
     if (f.pos < f.end) return true;
     if (f.eofSeen) return false;
     for (;;) {
@@ -93,7 +93,7 @@ bool fill(TextFile& f, Here where) {
 
 // The byte after the buffered one at the read position, filling as needed.
 // Keeps the current byte when the buffer must be refilled.
-int peekSecond(TextFile& f, Here where) {
+int peekSecond(TextFile& f, CallSite where) {
     if (f.pos + 1 < f.end) return static_cast<unsigned char>(f.buf[f.pos + 1]);
     if (f.eofSeen) return -1;
     char first = f.buf[f.pos];
@@ -117,14 +117,14 @@ int peekSecond(TextFile& f, Here where) {
 }
 
 // At a line end: LF, or CR followed by LF.
-bool atLineEnd(TextFile& f, Here where) {
+bool atLineEnd(TextFile& f, CallSite where) {
     char c = f.buf[f.pos];
     if (c == '\n') return true;
     if (c == '\r') return peekSecond(f, where) == '\n';
     return false;
 }
 
-bool checkInput(TextFile& f, Here where) {
+bool checkInput(TextFile& f, CallSite where) {
     if (ioPending()) return false;
     if (f.mode != TextFile::Mode::Input) {
         ioFail(104, where);
@@ -133,7 +133,7 @@ bool checkInput(TextFile& f, Here where) {
     return true;
 }
 
-bool checkOutput(TextFile& f, Here where) {
+bool checkOutput(TextFile& f, CallSite where) {
     if (ioPending()) return false;
     if (f.mode != TextFile::Mode::Output) {
         ioFail(f.mode == TextFile::Mode::Closed ? 103 : 105, where);
@@ -208,7 +208,7 @@ void AssignPrinter(TextFile& f) {
     f.printerGiven = printerPathGiven();
 }
 
-void Reset(TextFile& f, Here where) {
+void Reset(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode != TextFile::Mode::Closed) closeFd(f);
     if (f.standard) {
@@ -232,7 +232,7 @@ void Reset(TextFile& f, Here where) {
     f.eofSeen = false;
 }
 
-void Rewrite(TextFile& f, Here where) {
+void Rewrite(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode != TextFile::Mode::Closed) {
         if (f.mode == TextFile::Mode::Output) {
@@ -269,7 +269,7 @@ void Rewrite(TextFile& f, Here where) {
     f.pos = 0;
 }
 
-void RewriteNew(TextFile& f, Here where) {
+void RewriteNew(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode != TextFile::Mode::Closed) closeFd(f);
     if (f.standard) {
@@ -292,7 +292,7 @@ void KeepFile(TextFile& f) {
     f.cleanupSlot = -1;
 }
 
-void Close(TextFile& f, Here where) {
+void Close(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode == TextFile::Mode::Closed) {
         ioFail(103, where);
@@ -314,7 +314,7 @@ void Close(TextFile& f, Here where) {
     if (ok && fd >= 0 && !standard && ::close(fd) != 0) ioFailErrno(errno, true, where);
 }
 
-void Erase(TextFile& f, Here where) {
+void Erase(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode != TextFile::Mode::Closed) {
         ioFail(5, where);  // an open file cannot be erased
@@ -325,14 +325,14 @@ void Erase(TextFile& f, Here where) {
     if (!removed) ioFailErrno(errno, true, where);
 }
 
-void Flush(TextFile& f, Here where) {
+void Flush(TextFile& f, CallSite where) {
     if (ioPending()) return;
     if (f.mode == TextFile::Mode::Input) return;
     if (!checkOutput(f, where)) return;
     drainOrFail(f, where);
 }
 
-std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where) {
+std::size_t ReadChars(TextFile& f, char* to, std::size_t most, CallSite where) {
     if (!checkInput(f, where)) return 0;
     std::size_t n = 0;
     // Block by block: the bytes up to a LF, or up to a CR that may end the
@@ -358,13 +358,13 @@ std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where) {
     return n;
 }
 
-ShortString ReadStr(TextFile& f, Here where) {
+ShortString ReadStr(TextFile& f, CallSite where) {
     ShortString s;
     s.len = static_cast<std::uint8_t>(ReadChars(f, s.ch, 255, where));
     return s;
 }
 
-void ReadLn(TextFile& f, Here where) {
+void ReadLn(TextFile& f, CallSite where) {
     if (!checkInput(f, where)) return;
     while (fill(f, where)) {
         const char* at = f.buf + f.pos;
@@ -377,13 +377,13 @@ void ReadLn(TextFile& f, Here where) {
     }
 }
 
-bool Eoln(TextFile& f, Here where) {
+bool Eoln(TextFile& f, CallSite where) {
     if (!checkInput(f, where)) return false;
     if (!fill(f, where)) return !ioPending();
     return atLineEnd(f, where);
 }
 
-bool Eof(TextFile& f, Here where) {
+bool Eof(TextFile& f, CallSite where) {
     if (ioPending()) return false;
     if (f.mode != TextFile::Mode::Input) {
         ioFail(104, where);
@@ -392,7 +392,7 @@ bool Eof(TextFile& f, Here where) {
     return !fill(f, where) && !ioPending();
 }
 
-void Write(TextFile& f, std::string_view text, Here where) {
+void Write(TextFile& f, std::string_view text, CallSite where) {
     if (!checkOutput(f, where)) return;
     std::string converted;
     if (f.utf8) {
@@ -410,7 +410,7 @@ void Write(TextFile& f, std::string_view text, Here where) {
     if (f.flushEachWrite) drainOrFail(f, where);
 }
 
-void WriteLn(TextFile& f, std::string_view text, Here where) {
+void WriteLn(TextFile& f, std::string_view text, CallSite where) {
     if (!checkOutput(f, where)) return;
     Write(f, text, where);
     Write(f, "\n", where);

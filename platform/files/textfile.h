@@ -55,7 +55,7 @@ struct TEXTMODES_API TextFile {
     TextFile* next = nullptr;
 };
 
-using Here = pf::CallSite;
+using CallSite = pf::CallSite;
 
 TEXTMODES_API void Assign(TextFile& f, std::string_view name);
 TEXTMODES_API void AssignStdOut(TextFile& f);   // standard output, handle 1
@@ -74,8 +74,8 @@ TEXTMODES_API void openReportOutput(TextFile& f);
 TEXTMODES_API void AssignPrinter(TextFile& f);
 
 // Opens for reading; a folder is error 5, at the open.
-TEXTMODES_API void Reset(TextFile& f, Here where = Here::current());
-TEXTMODES_API void Rewrite(TextFile& f, Here where = Here::current());
+TEXTMODES_API void Reset(TextFile& f, CallSite where = CallSite::current());
+TEXTMODES_API void Rewrite(TextFile& f, CallSite where = CallSite::current());
 // Creates a new file for writing, private to the user (0600), that must not
 // exist yet in any form: whatever stands at the name (a file, a folder, a
 // link, even a dangling one) is error 5 and is left alone. The file is
@@ -83,29 +83,29 @@ TEXTMODES_API void Rewrite(TextFile& f, Here where = Here::current());
 // Erase removes it only while its name still leads to it: nothing is removed
 // (and that is no error) when another program has put a file of its own
 // there, or taken it away.
-TEXTMODES_API void RewriteNew(TextFile& f, Here where = Here::current());
+TEXTMODES_API void RewriteNew(TextFile& f, CallSite where = CallSite::current());
 // A file made by RewriteNew stays after the program ends.
 TEXTMODES_API void KeepFile(TextFile& f);
-TEXTMODES_API void Close(TextFile& f, Here where = Here::current());
-TEXTMODES_API void Erase(TextFile& f, Here where = Here::current());  // the file must be closed
-TEXTMODES_API void Flush(TextFile& f, Here where = Here::current());
+TEXTMODES_API void Close(TextFile& f, CallSite where = CallSite::current());
+TEXTMODES_API void Erase(TextFile& f, CallSite where = CallSite::current());  // the file must be closed
+TEXTMODES_API void Flush(TextFile& f, CallSite where = CallSite::current());
 
 // Up to 255 characters of the current line, stopping before its end.
-TEXTMODES_API ShortString ReadStr(TextFile& f, Here where = Here::current());
+TEXTMODES_API ShortString ReadStr(TextFile& f, CallSite where = CallSite::current());
 // The same for up to `most` characters into `to`: how many were read. As
 // many ReadStr calls in a row read, but in one step.
-TEXTMODES_API std::size_t ReadChars(TextFile& f, char* to, std::size_t most, Here where = Here::current());
+TEXTMODES_API std::size_t ReadChars(TextFile& f, char* to, std::size_t most, CallSite where = CallSite::current());
 // Skips the rest of the current line and its end.
-TEXTMODES_API void ReadLn(TextFile& f, Here where = Here::current());
+TEXTMODES_API void ReadLn(TextFile& f, CallSite where = CallSite::current());
 // At the end of a line (the end of the file counts as one).
-TEXTMODES_API bool Eoln(TextFile& f, Here where = Here::current());
-TEXTMODES_API bool Eof(TextFile& f, Here where = Here::current());
+TEXTMODES_API bool Eoln(TextFile& f, CallSite where = CallSite::current());
+TEXTMODES_API bool Eof(TextFile& f, CallSite where = CallSite::current());
 
-TEXTMODES_API void Write(TextFile& f, std::string_view text, Here where = Here::current());
-TEXTMODES_API void WriteLn(TextFile& f, std::string_view text = {}, Here where = Here::current());
+TEXTMODES_API void Write(TextFile& f, std::string_view text, CallSite where = CallSite::current());
+TEXTMODES_API void WriteLn(TextFile& f, std::string_view text = {}, CallSite where = CallSite::current());
 template <std::size_t N>
-void Write(TextFile& f, const PString<N>& text, Here where = Here::current()) { Write(f, text.view(), where); }
+void Write(TextFile& f, const PString<N>& text, CallSite where = CallSite::current()) { Write(f, text.view(), where); }
 template <std::size_t N>
-void WriteLn(TextFile& f, const PString<N>& text, Here where = Here::current()) { WriteLn(f, text.view(), where); }
+void WriteLn(TextFile& f, const PString<N>& text, CallSite where = CallSite::current()) { WriteLn(f, text.view(), where); }
 
 }  // namespace pf

@@ -118,6 +118,11 @@ std::string terminalText(std::string_view cp437);
 
 // console.cpp: the descriptor the console writes to.
 int consoleOutput();
+// For the screen kit and its renderer: the console terminal's size (false
+// without a terminal, or when it tells none), and bytes written to it
+// unchanged (escape sequences).
+bool conSize(int& columns, int& rows);
+void conWriteRaw(std::string_view bytes);
 
 }  // namespace pf::internal
 
@@ -175,8 +180,7 @@ bool removeMade(const char* path, MadeAt made);
 bool flushFolderOf(const std::string& name);
 
 // Whether a finished copy and its folder are flushed to the disk when it
-// takes its name (on; the benchmark of what the flushes cost turns it off).
-void setCopiesFlushed(bool on);
+// takes its name (on; testing::setCopiesFlushed turns it off).
 bool copiesFlushed();
 
 }  // namespace pf::internal

@@ -23,4 +23,7 @@ private:
     unsigned line_ = 0;
 };
 
+// The name 1.0.0 gave it in the file routines' signatures.
+using Here [[deprecated("use pf::CallSite")]] = CallSite;
+
 }  // namespace pf

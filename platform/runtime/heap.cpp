@@ -11,6 +11,7 @@
 #include <new>
 
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/runtime.h>
 
 // The build setting of the size: -DTEXTMODES_HEAP_SIZE=N (bytes).
@@ -439,13 +440,19 @@ struct Space {
         }
     }
 
-    // The largest free run in bytes; `tail` bytes past the last whole granule
-    // belong to the run that reaches the heap's end.
-    std::uint32_t largest(std::uint32_t tail) {
+    // The largest free run in bytes, where the heap's last granule holds
+    // `lacking` bytes fewer than a whole one (a heap whose size is no
+    // multiple of 8): the run that reaches the heap's end is that much
+    // shorter, and is the largest only where no other run is as long in
+    // granules.
+    std::uint32_t largest(std::uint32_t lacking) {
         refresh();
         Runs t = read(top, 0);
-        std::uint32_t last = t.end + (granules - t.span);
-        return std::max(t.longest * kGranule, last * kGranule + tail);
+        const std::uint32_t last = t.end + (granules - t.span);  // the free run reaching the heap's end
+        const std::uint32_t longest = std::max(t.longest, last);
+        if (lacking == 0 || last == 0 || last < longest) return longest * kGranule;
+        const bool another = last == t.longest && lowestFit(last) < std::int64_t{granules - last};
+        return another ? last * kGranule : last * kGranule - lacking;
     }
 };
 
@@ -522,6 +529,8 @@ enum class Carrier : unsigned char { None, Region, OwnBlocks };
 
 struct Heap {
     std::uint32_t size = kBuiltSize;
+    // A size that is no multiple of 8 ends in a short granule: a block may
+    // end there when its bytes fit (the figures say what can be had).
     bool allocated = false;  // whether a block was given out yet: the size is fixed from then on
     bool failed = false;     // the bookkeeping could not be reserved: no block can be had
     Carrier carrier = Carrier::None;
@@ -544,11 +553,20 @@ std::uint32_t granules(std::uint32_t size) {
     return (size + kGranule - 1) / kGranule * kGranule;
 }
 
+// The bytes the heap's last granule lacks of a whole one.
+std::uint32_t lacking(const Heap& h) { return (kGranule - h.size % kGranule) % kGranule; }
+
+// The bytes of the notional heap k granules from granule g take: whole
+// granules, but for the short one at the heap's end.
+std::uint32_t bytesAt(const Heap& h, std::uint32_t g, std::uint32_t k) {
+    return k * kGranule - (g + k == h.space.granules ? lacking(h) : 0);
+}
+
 // The bookkeeping and the range of blocks, reserved at the first request.
 bool ready(Heap& h) {
     if (h.carrier != Carrier::None) return true;
     if (h.failed) return false;
-    if (!h.space.setUp(h.size / kGranule)) {
+    if (!h.space.setUp((h.size + kGranule - 1) / kGranule)) {
         h.failed = true;
         return false;
     }
@@ -642,13 +660,18 @@ void* internal::heapTake(std::uint32_t size) {
     Heap& h = heap();
     if (size > kMaxBlock) return nullptr;
     if (h.failAfter == 0) return nullptr;
-    std::uint32_t need = granules(size == 0 ? 1 : size);
-    if (h.inUse + need + h.withheld > h.size) return nullptr;
+    const std::uint32_t asked = size == 0 ? 1 : size;
+    std::uint32_t need = granules(asked);
+    if (h.inUse + need - lacking(h) + h.withheld > h.size) return nullptr;
     if (!ready(h)) return nullptr;
     std::uint32_t k = need / kGranule;
     std::int64_t at = h.space.place(k);
     if (at < 0) return nullptr;
     auto g = static_cast<std::uint32_t>(at);
+    // The lowest run of k granules: where it ends in the heap's short last
+    // granule, it is the only one, and holds the request or nothing does.
+    need = bytesAt(h, g, k);
+    if (need < asked || h.inUse + need + h.withheld > h.size) return nullptr;
     void* block;
     if (h.carrier == Carrier::Region) {
         block = h.region + std::size_t{g} * 2 * kGranule;
@@ -677,39 +700,45 @@ void internal::heapGive(void* block, pf::CallSite where) {
         std::free(block);
     }
     h.space.give(g, k);
-    h.inUse -= k * kGranule;
+    h.inUse -= bytesAt(h, g, k);
 }
 
 bool heapHolds(const void* block) { return granuleOf(heap(), block) >= 0; }
 
-std::int64_t heapOffset(const void* block) {
-    std::int64_t g = granuleOf(heap(), block);
-    return g < 0 ? -1 : g * kGranule;
-}
-
+// What can be had: nothing when the heap cannot reserve its bookkeeping
+// (an address-space limit too small for it), since every request then gives
+// no block.
 std::uint32_t heapMemAvail() {
-    const Heap& h = heap();
+    Heap& h = heap();
+    if (!ready(h)) return 0;
     std::uint32_t total = h.size - h.inUse;
     return total > h.withheld ? total - h.withheld : 0;
 }
 
 std::uint32_t heapMaxAvail() {
     Heap& h = heap();
-    std::uint32_t best = h.carrier == Carrier::None ? h.size : h.space.largest(h.size % kGranule);
-    return std::min(best, heapMemAvail());
+    if (!ready(h)) return 0;
+    return std::min(h.space.largest(lacking(h)), heapMemAvail());
 }
 
-void heapLimit(std::uint32_t bytesLeft) {
+// ---- Test hooks (private/testing.h) ----
+
+std::int64_t testing::heapOffset(const void* block) {
+    std::int64_t g = granuleOf(heap(), block);
+    return g < 0 ? -1 : g * kGranule;
+}
+
+void testing::heapLimit(std::uint32_t bytesLeft) {
     Heap& h = heap();
     std::uint32_t total = h.size - h.inUse;
     h.withheld = total > bytesLeft ? total - bytesLeft : 0;
 }
 
-void heapUnlimit() {
+void testing::heapUnlimit() {
     heap().withheld = 0;
     heap().failAfter = -1;
 }
 
-void heapFailAfter(long requests) { heap().failAfter = requests; }
+void testing::heapFailAfter(long requests) { heap().failAfter = requests; }
 
 }  // namespace pf

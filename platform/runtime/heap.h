@@ -66,19 +66,14 @@ void heapFree(T*& block, pf::CallSite where = pf::CallSite::current()) {
 // back before it reads its links.
 TEXTMODES_API bool heapHolds(const void* block);
 
-// Where a block the heap holds begins in the notional heap, in bytes from its
-// start; -1 for anything else. For tests that follow the placement.
-TEXTMODES_API std::int64_t heapOffset(const void* block);
 
+// The figures say what can be had: the total free bytes, and the largest
+// free block (a request of that many bytes, up to kMaxBlock, is given one).
+// Both are 0 when the heap cannot reserve its bookkeeping (an address-space
+// limit too small for it), since then no request gives a block. A heap whose
+// size is no multiple of 8 ends in a short granule: a block may end there
+// when its bytes fit, and it counts as the bytes it holds.
 TEXTMODES_API std::uint32_t heapMemAvail();  // total free bytes
 TEXTMODES_API std::uint32_t heapMaxAvail();  // largest free block
-
-// Test hooks that drive the exhaustion paths for real.
-// heapLimit(n): from now on at most n more bytes (in 8-byte granules) can be had.
-// heapFailAfter(n): n more requests succeed, then every request is refused.
-// heapUnlimit(): both lifted.
-TEXTMODES_API void heapLimit(std::uint32_t bytesLeft);
-TEXTMODES_API void heapFailAfter(long requests);
-TEXTMODES_API void heapUnlimit();
 
 }  // namespace pf

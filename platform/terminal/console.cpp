@@ -15,6 +15,7 @@
 #include <string>
 
 #include <textmodes/platform/private/links.h>
+#include <textmodes/platform/private/testing.h>
 #include <textmodes/platform/runtime/cleanup.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/keys.h>
@@ -518,7 +519,7 @@ bool conIsTerminal() {
     return con.terminal;
 }
 
-bool conSize(int& columns, int& rows) {
+bool internal::conSize(int& columns, int& rows) {
     open();
     winsize ws{};
     if (!con.terminal || ioctl(con.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
@@ -527,7 +528,7 @@ bool conSize(int& columns, int& rows) {
     return true;
 }
 
-void conWriteRaw(std::string_view bytes) {
+void internal::conWriteRaw(std::string_view bytes) {
     open();
     writeAll(con.out, bytes);
 }
@@ -538,7 +539,7 @@ bool conOutputLost() {
     return lost;
 }
 
-// ---- Test hooks ----
+// ---- Test hooks (private/testing.h) ----
 
 namespace {
 
@@ -556,17 +557,17 @@ void freshInput(Source source) {
 
 }  // namespace
 
-void conScriptKeys(std::string_view bytes) {
+void testing::conScriptKeys(std::string_view bytes) {
     freshInput(Source::Script);
     con.pending.assign(bytes);
 }
 
-void conUseRedirectedInput(int fd) {
+void testing::conUseRedirectedInput(int fd) {
     freshInput(Source::Stream);
     con.in = fd;
 }
 
-void conUseTerminal(int fd) {
+void testing::conUseTerminal(int fd) {
     if (con.ready) return;
     adopt(fd, true);
 }

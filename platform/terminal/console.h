@@ -61,28 +61,14 @@ TEXTMODES_API std::int32_t conReadInt(pf::CallSite where = pf::CallSite::current
 // Whether a handle (0, 1, 2 or any open descriptor) is a terminal.
 TEXTMODES_API bool isConsole(int handle);
 
-// For the screen kit and its renderer: whether the console is a terminal,
-// its size, and bytes written to it unchanged (escape sequences).
+// Whether the console is a terminal (the controlling one, where there is one):
+// the screen kit draws only there, and a program may choose its output by it.
 TEXTMODES_API bool conIsTerminal();
-TEXTMODES_API bool conSize(int& columns, int& rows);
-TEXTMODES_API void conWriteRaw(std::string_view bytes);
 
 // Whether console text has been lost since the last call (a write that failed:
 // the console is a full file or a hung-up terminal); the call clears it. A
 // console write never stops the program by itself; a program that must treat
 // lost text as an I/O error asks here.
 TEXTMODES_API bool conOutputLost();
-
-// Test hooks. Keys come from this text (in the terminal's bytes) instead of
-// the console input, through the decoder and the line editor as a
-// terminal's keys do, then the end of input follows.
-TEXTMODES_API void conScriptKeys(std::string_view bytes);
-// The console is this terminal (a pseudo-terminal's slave end, say) instead
-// of the controlling one; called before any other console routine.
-TEXTMODES_API void conUseTerminal(int fd);
-// The console's input is this descriptor from now on, read as redirected
-// input is (in blocks, a line ending at LF), from a fresh start: nothing
-// pending, not at its end. Console output stays where it was.
-TEXTMODES_API void conUseRedirectedInput(int fd);
 
 }  // namespace pf

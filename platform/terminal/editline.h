@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <textmodes/platform/runtime/export.h>
 #include <textmodes/platform/text/types.h>
@@ -41,6 +42,27 @@ struct EditHistory {
     bool (*line)(void* context, int back, ShortString& text);
     void* context;
 };
+
+// The history read from a doubly linked list of short strings that the
+// program keeps, its tail the newest: the lists module's dlList header, or a
+// typed list of the C++ layer (tmx::DList<ShortString>, through its
+// header()). Reading it moves no current node. The list must outlive the
+// editing line's call.
+template <class List>
+EditHistory editHistory(List& lines) {
+    if constexpr (requires { lines.header(); }) {
+        return editHistory(lines.header());
+    } else {
+        return {[](void* context, int back, ShortString& text) {
+                    const auto* n = static_cast<List*>(context)->Tail;
+                    for (int i = 0; i < back && n != nullptr; ++i) n = n->Prev;
+                    if (n == nullptr || back < 0) return false;
+                    std::memcpy(&text, n->Data, sizeof text);
+                    return true;
+                },
+                &lines};
+    }
+}
 
 struct EditField {
     int row = 1, col = 1;          // where the field starts, in the current window

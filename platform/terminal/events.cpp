@@ -25,7 +25,7 @@ Events events;
 // The terminal's size as a screen takes it, at most 255 by 255; false
 // without a terminal.
 bool terminalSize(int& columns, int& rows) {
-    if (!conIsTerminal() || !conSize(columns, rows)) return false;
+    if (!conIsTerminal() || !internal::conSize(columns, rows)) return false;
     columns = std::clamp(columns, 1, 255);
     rows = std::clamp(rows, 1, 255);
     return true;

@@ -31,7 +31,8 @@
 // A character with no code page 437 code (the euro sign, o with a stroke)
 // is still a key: '?' (code 63) without a scan code; so are an overlong form
 // (C0 83), a surrogate and a code past U+10FFFF, never the control key an
-// overlong form spells. A stray byte, or a sequence broken off, is dropped.
+// overlong form spells, and so is each stray byte and each sequence broken
+// off: one '?' per broken piece, cut as tmx::decodeUtf8 (unicode.h) cuts them.
 #pragma once
 
 #include <cstddef>

@@ -4,8 +4,12 @@
 // reverse and strikethrough, each on its own.
 //
 // The renderer sends what the terminal has (its terminfo entry and
-// COLORTERM) and converts the rest: RGB to the nearest of the 256, one of
-// the 256 to the nearest of the 16, a style the terminal lacks left out.
+// COLORTERM) and converts the rest: RGB to the nearest of the 256 (by
+// distance in OKLab), one of the 256 to the nearest of the 16, a bright
+// colour on a terminal with 8 to its dark one (in bold for a foreground),
+// no colours on a monochrome terminal, a style the terminal lacks left out.
+// Each change of style is one SGR sequence of only what changed, in the
+// shortest form the terminal takes. docs/newapi.md states the rule whole.
 // A classic attribute byte is one such style (classicStyle), drawn exactly
 // as the classic routines draw it.
 #pragma once
@@ -16,6 +20,12 @@
 
 namespace tmx {
 
+// ---- Colours ----
+
+// A colour: the terminal's default, one of the 16 classic colours (in the
+// PC's order: black, blue, green, cyan, red, magenta, brown, grey, then the
+// bright ones), one of the terminal's 256 (its own order: 0-15 the
+// terminal's 16, 16-231 the 6x6x6 cube, 232-255 the grey ramp), or RGB.
 struct Color {
     enum class Kind : std::uint8_t { Default, Classic, Indexed, Rgb };
     Kind kind = Kind::Default;
@@ -29,11 +39,15 @@ constexpr Color classicColor(std::uint8_t pc) { return Color{Color::Kind::Classi
 constexpr Color indexedColor(std::uint8_t n) { return Color{Color::Kind::Indexed, n, 0, 0, 0}; }
 constexpr Color rgbColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Color{Color::Kind::Rgb, 0, r, g, b}; }
 
+// ---- Styles ----
+
 // The style flags, each on its own.
 enum StyleFlag : std::uint8_t {
     kBold = 1, kDim = 2, kItalic = 4, kUnderline = 8, kBlink = 16, kReverse = 32, kStrike = 64,
 };
 
+// A foreground, a background and flags (StyleFlag bits). The default is
+// the classic attribute 7: grey on black.
 struct Style {
     Color fg = classicColor(7);
     Color bg = classicColor(0);
@@ -48,12 +62,15 @@ constexpr Style classicStyle(std::uint8_t attr) {
                  static_cast<std::uint8_t>((attr & 0x80) ? kBlink : 0)};
 }
 
+// ---- Classic attributes and NO_COLOR ----
+
 // Whether a style is a classic attribute byte, and which (into *attr).
 TEXTMODES_API bool isClassic(const Style& style, std::uint8_t* attr = nullptr);
 
 // Off by default. On: where the environment sets NO_COLOR (not empty), the
 // styles of the new routines keep their flags but lose their colours (the
-// terminal's default colours). The classic routines are not affected.
+// terminal's default colours). The classic routines are not affected. The
+// environment is read at each call.
 TEXTMODES_API void followNoColor(bool on);
 
 }  // namespace tmx

@@ -99,7 +99,7 @@ void surfaceWrite(std::string_view text) {
     const Rect& w = s.window;
     for (char ch : text) {
         switch (ch) {
-            case '\a': conWriteRaw("\a"); break;
+            case '\a': internal::conWriteRaw("\a"); break;
             case '\r':
                 s.x = w.x1;
                 s.wrapDue = false;

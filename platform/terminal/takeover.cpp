@@ -24,7 +24,7 @@ struct Terminal {
 Terminal term;
 
 void currentSize(int& columns, int& rows) {
-    if (!conSize(columns, rows)) columns = term.r.columns, rows = term.r.rows;
+    if (!internal::conSize(columns, rows)) columns = term.r.columns, rows = term.r.rows;
 }
 
 void registerBytes() {
@@ -42,7 +42,7 @@ void registerBytes() {
 
 bool termSize(int& columns, int& rows) {
     if (!conIsTerminal()) return false;
-    if (!conSize(columns, rows)) columns = 80, rows = 25;
+    if (!internal::conSize(columns, rows)) columns = 80, rows = 25;
     return true;
 }
 
@@ -65,13 +65,13 @@ void termTakeOver(int columns, int rows) {
     SignalsHeld held;  // the way back recorded before the alternate screen is entered
     term.owned = true;
     registerBytes();
-    conWriteRaw(out);
+    internal::conWriteRaw(out);
 }
 
 void termRelease() {
     if (!term.owned) return;
     term.owned = false;
-    conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
+    internal::conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
     term.mouse = false;
     setKeyMouseReports(false);
     cleanupForget(term.giveBack);
@@ -97,7 +97,7 @@ void termPresent(std::span<const Cell> cells, int columns, std::span<const std::
     if (!term.owned || columns != term.r.columns) return;
     std::string out;
     renderCells(term.r, cells, dirty, x, y, visible, out);
-    if (!out.empty()) conWriteRaw(out);
+    if (!out.empty()) internal::conWriteRaw(out);
 }
 
 void termMouse(bool on) {
@@ -105,7 +105,7 @@ void termMouse(bool on) {
     SignalsHeld held;  // the table's bytes and the terminal's mode change as one
     term.mouse = on;
     registerBytes();
-    conWriteRaw(on ? kMouseOn : kMouseOff);
+    internal::conWriteRaw(on ? kMouseOn : kMouseOff);
     setKeyMouseReports(on);
 }
 

@@ -13,19 +13,29 @@ Every block of the README and the docs/ pages carries a marker before it
     <!-- docs-test: output of myprog -->                  what the project's program prints
     <!-- docs-test: not run: REASON -->
 
-    blocks.py SCENARIO WORK_DIR
+    blocks.py SCENARIO WORK_DIR [-- CHECK...]
 
-runs one scenario of SCENARIOS in WORK_DIR (emptied first): the blocks taken
-verbatim from the pages, run with bash in a scratch folder whose HOME is a
-folder of its own, so "$HOME/textmodes" is a scratch prefix. Nothing is
-changed in the commands; the only words replaced are the placeholder
-addresses of a git repository and of a release archive (PLACEHOLDERS), which
-become a scratch repository with the release tag and a scratch archive of the
-same tree. The program the project builds is each variant of myprog.cpp in
+runs one way in (a scenario of SCENARIOS) in WORK_DIR (emptied first): the
+blocks taken verbatim from the pages, run with bash in a scratch folder whose
+HOME is a folder of its own, so "$HOME/textmodes" is a scratch prefix. Nothing
+is changed in the commands; the only words replaced are the placeholder
+addresses of a git repository and of a release archive (PLACEHOLDERS): the
+repository is this source tree's own git repository as it stands, with its
+branches and tags (never one made for the test), the archive one of a copy of
+the tree. The program the project builds is each variant of myprog.cpp in
 turn, and each time it must print the output block.
+
+A way in is built once: CHECK, a command run after the blocks, checks the
+same build further (tests/install/: the installed files, more outside
+programs, the exports), given -DPREFIX= (the prefix the blocks installed
+into), -DPROJECT_DIR= and -DPROJECT_BUILD= (the user's project and its build
+folder). Fragments a scenario lists as configured only differ from the built
+one in where the library's source comes from: their project is configured (the
+source fetched, the target found), not built again.
 """
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -40,18 +50,20 @@ PLACEHOLDERS = {
     "https://example.org/textmodes.git": "repository",
     "https://example.org/textmodes-2.0.0.tar.gz": "archive",
 }
-RELEASE_TAG = "v1.0.0"
 
 # scenario: (the source tree's block, the fragment in place of find_package or
-# None, [(the project's block, times the program runs in it)])
+# None, [(the project's block, times the program runs in it)], [fragments
+# configured only])
 SCENARIOS = {
-    "find_package": ("the library", None, [("find_package", 1), ("pkg-config", 1)]),
-    "shared": ("the shared library", None, [("pkg-config with the shared library", 2), ("find_package", 1)]),
-    "add_subdirectory": (None, "add_subdirectory", [("from a source tree", 1)]),
-    "FetchContent_SOURCE_DIR": (None, "FetchContent SOURCE_DIR", [("from a source tree", 1)]),
-    "FetchContent_GIT_REPOSITORY": (None, "FetchContent GIT_REPOSITORY", [("from a source tree", 1)]),
-    "FetchContent_URL": (None, "FetchContent URL", [("from a source tree", 1)]),
+    "find_package": ("the library", None, [("find_package", 1), ("pkg-config", 1)], []),
+    "shared": ("the shared library", None, [("pkg-config with the shared library", 2), ("find_package", 1)], []),
+    "add_subdirectory": (None, "add_subdirectory", [("from a source tree", 1)], []),
+    "FetchContent": (None, "FetchContent GIT_REPOSITORY", [("from a source tree", 1)],
+                     ["FetchContent SOURCE_DIR", "FetchContent URL"]),
 }
+# The configure step of the project's block "from a source tree", for the
+# fragments configured only.
+CONFIGURE_ONLY = "cmake -S . -B build"
 
 
 def pages():
@@ -105,11 +117,11 @@ def one(kind, label):
 def labels_used():
     """Every (kind, label) the scenarios run: pages.py checks that no run block is left out."""
     used = set()
-    for source, fragment, project in SCENARIOS.values():
+    for source, fragment, project, configured in SCENARIOS.values():
         if source:
             used.add(("shell in the source tree:", source))
-        if fragment:
-            used.add(("cmake in place of find_package:", fragment))
+        for label in ([fragment] if fragment else []) + configured:
+            used.add(("cmake in place of find_package:", label))
         for label, _ in project:
             used.add(("shell in the project:", label))
     return used
@@ -139,17 +151,19 @@ def copy_source(dest):
             os.chmod(dest / script, 0o755)
 
 
-def run(what, text, cwd, env):
+def run(what, text, cwd, env, echo_output=False):
     print(f"--- {what} (in {cwd})\n{text}", flush=True)
     result = subprocess.run(["bash", "-e", "-c", text], cwd=cwd, env=env, capture_output=True, text=True)
     if result.returncode != 0:
         raise SystemExit(f"{what} failed with exit code {result.returncode}:\n"
                          f"{result.stdout[-4000:]}\n{result.stderr[-4000:]}")
+    if echo_output:
+        print(result.stdout + result.stderr, flush=True)
     return result.stdout
 
 
-def main(scenario, work):
-    source_block, fragment_label, project_blocks = SCENARIOS[scenario]
+def main(scenario, work, check):
+    source_block, fragment_label, project_blocks, configured = SCENARIOS[scenario]
     if work.exists():
         shutil.rmtree(work)
     home = work / "home"
@@ -170,17 +184,9 @@ def main(scenario, work):
         copy_source(tree)
         run(f"the source tree's block '{source_block}'", one("shell in the source tree:", source_block), tree, env)
     if fragment_label:
-        fragment = one("cmake in place of find_package:", fragment_label)
-        line = "find_package(textmodes 2.0 REQUIRED)\n"
-        if line not in cmakelists:
-            raise SystemExit(f"the CMakeLists.txt block has no line {line!r} to replace")
-        cmakelists = cmakelists.replace(line, fragment)
         copy_source(project / "external" / "textmodes")
-        for placeholder, kind in PLACEHOLDERS.items():
-            if placeholder in cmakelists:
-                cmakelists = cmakelists.replace(placeholder, local_release(kind, project / "external" / "textmodes",
-                                                                           work / "releases"))
-    (project / "CMakeLists.txt").write_text(cmakelists)
+    (project / "CMakeLists.txt").write_text(in_place_of_find_package(cmakelists, fragment_label, project, work)
+                                            if fragment_label else cmakelists)
 
     for variant, program in sorted(programs.items()):
         (project / "myprog.cpp").write_text(program)
@@ -192,23 +198,54 @@ def main(scenario, work):
                                  f"which does not end with the output block {runs} time(s):\n{expected}")
     if scenario == "shared":
         check_shared(project, env, home)
+
+    for label in configured:
+        other = work / label.replace(" ", "_")
+        other.mkdir()
+        copy_source(other / "external" / "textmodes")
+        (other / "myprog.cpp").write_text(programs[sorted(programs)[0]])
+        (other / "CMakeLists.txt").write_text(in_place_of_find_package(cmakelists, label, other, work))
+        run(f"the fragment '{label}', configured", CONFIGURE_ONLY, other, env)
+
+    if check:
+        where = [f"-DPREFIX={home / 'textmodes'}", f"-DPROJECT_DIR={project}", f"-DPROJECT_BUILD={project / 'build'}"]
+        at = check.index("-P") if "-P" in check else len(check)  # cmake takes its -D settings before -P
+        run("the checks of this way in", " ".join(shlex.quote(a) for a in check[:at] + where + check[at:]),
+            work, env, echo_output=True)
     print(f"{scenario}: every block ran as printed")
     return 0
 
 
+def in_place_of_find_package(cmakelists, label, project, work):
+    """The project's CMakeLists.txt with the fragment LABEL in place of its find_package line, the
+    placeholder addresses made real."""
+    fragment = one("cmake in place of find_package:", label)
+    line = "find_package(textmodes 2.0 REQUIRED)\n"
+    if line not in cmakelists:
+        raise SystemExit(f"the CMakeLists.txt block has no line {line!r} to replace")
+    cmakelists = cmakelists.replace(line, fragment)
+    for placeholder, kind in PLACEHOLDERS.items():
+        if placeholder in cmakelists:
+            cmakelists = cmakelists.replace(placeholder, local_release(kind, project / "external" / "textmodes",
+                                                                       work / "releases"))
+    return cmakelists
+
+
 def local_release(kind, tree, releases):
-    """A scratch git repository holding the tree at the release tag, or an archive of the tree."""
-    releases.mkdir(exist_ok=True)
+    """The repository: this source tree's own, as it stands (what the block's GIT_TAG names must be
+    there). The archive: one of the tree."""
     if kind == "repository":
-        repo = releases / "textmodes"
-        shutil.copytree(tree, repo)
-        git = ["git", "-C", str(repo), "-c", "user.name=docs test", "-c", "user.email=docs@test.invalid"]
-        for step in (["init", "-q", "-b", "main"], ["add", "-A"], ["commit", "-q", "-m", "release"], ["tag", RELEASE_TAG]):
-            subprocess.run(git + step, check=True, capture_output=True)
-        return repo.as_uri()
+        found = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--path-format=absolute", "--git-common-dir"],
+                               capture_output=True, text=True)
+        if found.returncode != 0:
+            raise SystemExit(f"the FetchContent GIT_REPOSITORY block is run against the source tree's git "
+                             f"repository, and {ROOT} is not in one: {found.stderr.strip()}")
+        return Path(found.stdout.strip()).as_uri()
+    releases.mkdir(exist_ok=True)
     archive = releases / "textmodes-2.0.0.tar.gz"
-    with tarfile.open(archive, "w:gz") as tar:
-        tar.add(tree, arcname="textmodes-2.0.0")
+    if not archive.exists():
+        with tarfile.open(archive, "w:gz") as tar:
+            tar.add(tree, arcname="textmodes-2.0.0")
     return archive.as_uri()
 
 
@@ -225,6 +262,9 @@ def check_shared(project, env, home):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in SCENARIOS:
-        raise SystemExit(f"usage: blocks.py {{{'|'.join(SCENARIOS)}}} WORK_DIR")
-    sys.exit(main(sys.argv[1], Path(sys.argv[2])))
+    args, check = sys.argv[1:], []
+    if "--" in args:
+        args, check = args[:args.index("--")], args[args.index("--") + 1:]
+    if len(args) != 2 or args[0] not in SCENARIOS:
+        raise SystemExit(f"usage: blocks.py {{{'|'.join(SCENARIOS)}}} WORK_DIR [-- CHECK...]")
+    sys.exit(main(args[0], Path(args[1]), check))

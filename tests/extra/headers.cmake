@@ -12,9 +12,15 @@ endforeach()
 
 # The same, each header alone and all together, with both compilers, in C++20
 # and C++23, without exceptions and run-time type information, and with the
-# library's global names turned off (headers/strict.cmake).
+# library's global names turned off (headers/strict.cmake). These name their
+# compilers themselves, so they run in one stage of ./check: the optimised
+# g++ build (not again under the sanitizers or in the clang build).
 string(REPLACE ";" "|" public_headers "${TEXTMODES_PUBLIC_HEADERS}")
-foreach(cxx g++ clang++)
+set(header_compilers g++ clang++)
+if(TEXTMODES_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(header_compilers "")
+endif()
+foreach(cxx ${header_compilers})
   foreach(std c++20 c++2b)
     foreach(mode plain noexcept noglobal)
       set(name public_headers.${cxx}.${std}.${mode})

@@ -8,7 +8,8 @@ set(LAYER_COMPILE_CHECKS
   "copy_dlist|deleted (function .*tmx::DList<T>::DList\\(const tmx::DList<T>&\\)|constructor of 'tmx::DList<int>')"
   "assign_slist|deleted (function .*tmx::SList<T>::operator=\\(const tmx::SList<T>&\\)|operator '=')"
   "item_not_trivially_copyable|a list item must be trivially copyable"
-  "item_too_large|a list item must fit in one heap block of 65521 bytes")
+  "item_too_large|a list item must fit in one heap block of 65521 bytes"
+  "classic_name_through_tmx|lsInit[^ ]* is not a member of [^ ]*tmx|no member named [^ ]*lsInit[^ ]* in namespace [^ ]*tmx")
 foreach(check ${LAYER_COMPILE_CHECKS})
   string(REPLACE "|" ";" parts "${check}")
   list(POP_FRONT parts name)

@@ -19,3 +19,11 @@ add_test(NAME library.heap_size_setting_refused_at_configure
           -DBUILD_TESTING=OFF -DTEXTMODES_BENCH=OFF -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
 set_tests_properties(library.heap_size_setting_refused_at_configure PROPERTIES
   PASS_REGULAR_EXPRESSION "TEXTMODES_HEAP_SIZE=0 refused: the heap size must be a number of bytes")
+
+# The heap under an address-space limit (tests/extra/heaplimit.py): not in the
+# builds with AddressSanitizer, whose own reservations need more than the limit.
+if(NOT TEXTMODES_SANITIZE)
+  add_test(NAME library.heap_limit COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/heaplimit.py)
+  set_tests_properties(library.heap_limit PROPERTIES ENVIRONMENT
+    "TEXTMODES_BIN=${CMAKE_BINARY_DIR}/bin;PYTHONPATH=${CMAKE_CURRENT_LIST_DIR}/../harness")
+endif()

@@ -21,8 +21,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIST = os.path.join(HERE, "exports.txt")
 # Namespaces of the library's own, never declared by a public header.
-INTERNAL = ("pf::internal::", "pf::console::", "textmodes::lsi::", "textmodes::lists::", "textmodes::cx::",
-            "textmodes::crcpath::", "textmodes::crci::", "textmodes::dates_detail::", "tmx::internal::")
+INTERNAL = ("pf::internal::", "pf::testing::", "pf::console::", "textmodes::lsi::", "textmodes::lists::",
+            "textmodes::cx::", "textmodes::crcpath::", "textmodes::crci::", "textmodes::dates_detail::",
+            "tmx::internal::")
 HOW = """A routine, variable or class a public header declares is marked TEXTMODES_API
 (platform/runtime/export.h) and named in tests/install/exports.txt, one name a
 line as `nm -C` writes it. A module's routines are declared and defined inside

@@ -1,16 +1,9 @@
-# The library built from its source tree as shared libraries
-# (BUILD_SHARED_LIBS=ON), with only a compiler and CMake: GoogleTest, Google
-# Benchmark and python3 are out of reach. Installed into a scratch prefix, it
-# is found by find_package (a program and a plugin) and by pkg-config.
+# The shared libraries as docs/building.md built and installed them (PREFIX,
+# by tests/docs/blocks.py, which ran those blocks first, with only a compiler
+# and CMake): found by find_package (a program and a plugin) and by
+# pkg-config, and the programs use the installed shared libraries.
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-# The README's commands: the library preset, here with shared libraries.
-run_step("configuring the shared build" ${CMAKE_COMMAND} -S ${TEXTMODES_SOURCE} --preset library -B ${WORK_DIR}/lib
-         -DBUILD_SHARED_LIBS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-         -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON -DCMAKE_CXX_COMPILER=${CXX} -DTEXTMODES_WERROR=${WERROR})
-run_step("building the shared libraries" ${CMAKE_COMMAND} --build ${WORK_DIR}/lib -j ${build_jobs})
-run_step("installing" ${CMAKE_COMMAND} --install ${WORK_DIR}/lib --prefix ${prefix})
+set(prefix ${PREFIX})
 expect_installed_libraries(${prefix} ON)
 
 build_with_find_package(${prefix})

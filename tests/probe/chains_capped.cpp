@@ -5,10 +5,11 @@
 
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/private/testing.h>
 #include "../../programs/chains/chains.h"
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
-    if (argc > 1) pf::heapFailAfter(std::atol(argv[1]));
+    if (argc > 1) pf::testing::heapFailAfter(std::atol(argv[1]));
     return chains();
 }

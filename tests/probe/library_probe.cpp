@@ -6,6 +6,8 @@
 //     library_probe nostart        cxMul without pf::startUp
 //     library_probe size N         pf::heapSetSize(N) before start-up, then the figures
 //     library_probe late N         pf::heapSetSize(N) after start-up
+//     library_probe request        the figures, then whether a request of 8 bytes gives a block
+//                                  (no start-up: for a run under an address-space limit)
 //     library_probe fill [N]       pf::heapSetSize(N) (none: the built size), then 60000-byte
 //                                  LongStrings until the heap refuses one
 #include <cstdio>
@@ -93,6 +95,12 @@ int main(int argc, char** argv) {
         openOut();
         figures();
         pf::startUp(argc, argv);
+        return 0;
+    }
+    if (mode == "request") {
+        openOut();
+        figures();
+        say(pf::heapAlloc(8) != nullptr ? "block given" : "no block");
         return 0;
     }
     if (mode == "late" && argc == 3) {

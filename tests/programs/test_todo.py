@@ -7,9 +7,10 @@ picture of its screen is made from a capture here, so it cannot go stale."""
 import os
 import re
 import stat
+import subprocess
 import unittest
 
-from harness import SOURCE, Tmux, screen_cells, tmux_resize, wait_until
+from harness import SOURCE, Tmux, scratch_folder, screen_cells, tmux_resize, wait_until
 
 ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
 BAR = 0x1E            # the bar's colour at the start: yellow on blue
@@ -17,9 +18,10 @@ FIELD = 0x1F          # the editing line's colour
 CLOCK = re.compile(r"\d\d:\d\d:\d\d\n")
 
 
-class Todo(unittest.TestCase):
-    def start(self, files=None, folder=None, cols=80, rows=25, env=None):
-        t = Tmux("todo", folder=folder, files=files if folder is None else None, cols=cols, rows=rows, env=env)
+class TodoRun:
+    def start(self, files=None, folder=None, cols=80, rows=25, env=None, args=(), before=None):
+        t = Tmux("todo", args=args, folder=folder, files=files if folder is None else None, cols=cols, rows=rows,
+                 env=env, before=before)
         self.addCleanup(t.close)
         t.wait_for("Esc quit")
         t.pid = int(t.info("#{pane_pid}"))
@@ -68,10 +70,12 @@ class Todo(unittest.TestCase):
         with open(os.path.join(t.folder, "todo.txt"), "rb") as f:
             return f.read()
 
+
+class Todo(TodoRun, unittest.TestCase):
     def test_adds_edits_deletes_saves_through_a_renamed_private_file_and_loads_again(self):
         t = self.start(files={"todo.txt": ITEMS})
         os.chmod(os.path.join(t.folder, "todo.txt"), 0o640)
-        t.wait_for("3 items read. 1 character replaced by ?.")
+        t.wait_for("3 items read. 1 character shown as ? (the file keeps it).")
         t.wait_for(" caf\u00e9 au lait")
         self.wait_bar(t, "caf\u00e9 au lait")
         t.keys("Down")
@@ -102,7 +106,7 @@ class Todo(unittest.TestCase):
         self.assertNotIn("caf\u00e9", t.capture())
         t.keys("F2")
         t.wait_for("Saved 3 items.")
-        self.assertEqual(self.file(t), "Go and Buy fish\nCall mum\nPay ?5 rent\n".encode("utf-8"))
+        self.assertEqual(self.file(t), "Go and Buy fish\nCall mum\nPay \u20ac5 rent\n".encode("utf-8"))
         self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"], "no private file left beside it")
         self.assertEqual(stat.S_IMODE(os.stat(os.path.join(t.folder, "todo.txt")).st_mode), 0o640)
         t.keys("q")
@@ -110,7 +114,7 @@ class Todo(unittest.TestCase):
         again = self.start(folder=t.folder)
         again.wait_for("3 items read.")
         self.assertIn(" Call mum", again.capture())
-        self.assertNotIn("replaced", again.capture())
+        self.assertIn("1 character shown as ?", again.capture())
 
     def test_esc_in_the_editing_line_cancels_and_quitting_asks_to_save(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -137,7 +141,7 @@ class Todo(unittest.TestCase):
         t.wait_for("Save changes? [Y]")
         t.keys("y")
         self.assertEqual(self.exit_status(t), 0)
-        self.assertEqual(self.file(t), "caf\u00e9 au lait\nBuy bread\nPay ?5 rent\nhalf typed\n".encode("utf-8"))
+        self.assertEqual(self.file(t), ITEMS + b"half typed\n")
 
     def test_ctrl_c_in_the_list_with_nothing_changed_ends_at_once(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -203,6 +207,162 @@ class Todo(unittest.TestCase):
         self.wait_bar(t, "Buy bread")
         picture = "\n".join(line.rstrip() for line in t.capture().rstrip("\n").split("\n"))
         picture_in_docs(self, picture)
+
+
+def read_only_folder(test, folder):
+    """Makes the scratch folder `folder` one that can be made read-only for
+    the program: by its permission bits, or, for root (whom they do not stop),
+    as a mount of its own, remounted read-only. Its files are kept. Gives the
+    switch: read_only(True) or read_only(False)."""
+    if os.geteuid() != 0:
+        test.addCleanup(os.chmod, folder, 0o755)
+        return lambda on: os.chmod(folder, 0o555 if on else 0o755)
+    held = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+    run = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder], capture_output=True, text=True)
+    test.assertEqual(run.returncode, 0, "a read-only folder for root needs a mount: " + run.stderr)
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
+    for n, data in held.items():
+        with open(os.path.join(folder, n), "wb") as f:
+            f.write(data)
+    return lambda on: subprocess.run(["mount", "-o", "remount," + ("ro" if on else "rw"), folder], check=True)
+
+
+class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
+    """A save that cannot be made says why and keeps the program and its
+    edits; a save over a file the list did not read whole, or one another
+    session changed, asks first; a name that is not a plain file is never
+    written; every item is kept as typed and saved byte for byte."""
+
+    def add(self, t, text):
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal(text)
+        t.wait_for(" Add: " + text)
+        t.keys("Enter")
+        self.wait_bar(t, text)
+
+    def alive(self, t):
+        self.assertEqual(t.info("#{pane_dead}"), "0", "the program still runs:\n" + t.capture())
+
+    def test_a_save_that_cannot_be_made_says_why_and_keeps_the_list(self):
+        path = lambda t: os.path.join(t.folder, "todo.txt")
+
+        def read_only_file(t):
+            os.chmod(path(t), 0o444)
+            return lambda: os.chmod(path(t), 0o644)
+
+        def folder_at_the_name(t):
+            os.unlink(path(t))
+            os.mkdir(path(t))
+            return lambda: os.rmdir(path(t))
+
+        def fifo_at_the_name(t):
+            os.unlink(path(t))
+            os.mkfifo(path(t))
+            return lambda: os.unlink(path(t))
+
+        def read_only(t):
+            t.read_only(True)
+            return lambda: t.read_only(False)
+
+        cases = [  # why, the message, the cause put in place after the load (it gives back the undoing)
+            ("a read-only file", "todo.txt cannot be written (access denied, error 5): nothing saved", read_only_file),
+            ("a read-only folder", "todo.txt cannot be written (access denied, error 5): nothing saved", read_only),
+            ("a folder at the name", "todo.txt is not a plain file: not saved.", folder_at_the_name),
+            ("a FIFO at the name", "todo.txt is not a plain file: not saved.", fifo_at_the_name),
+        ]
+        for why, message, cause in cases:
+            with self.subTest(why):
+                folder = scratch_folder("todo", {"todo.txt": ITEMS})
+                switch = read_only_folder(self, folder) if cause is read_only else None
+                t = self.start(folder=folder)
+                t.read_only = switch
+                t.wait_for("3 items read.")
+                self.add(t, "Keep me")
+                undo = cause(t)
+                t.keys("s")
+                t.wait_for(message)
+                self.alive(t)
+                self.assertIn(" Keep me", t.capture(), "the edit kept")
+                t.wait_for("To-do: todo.txt *")
+                undo()
+                if not os.path.exists(path(t)):   # the user's file was taken away for the case: the list asks
+                    t.keys("s")
+                    t.wait_for("changed since it was read: save over it?")
+                    t.keys("y")
+                else:
+                    t.keys("s")
+                t.wait_for("Saved 4 items.")
+                self.assertEqual(self.file(t), ITEMS + b"Keep me\n")
+                self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
+
+    def test_a_name_that_is_not_a_plain_file_is_neither_read_nor_written(self):
+        folder = scratch_folder("todo")
+        fifo = os.path.join(folder, "todo.txt")
+        os.mkfifo(fifo)
+        t = self.start(folder=folder)
+        t.wait_for("todo.txt is not a plain file: it is neither read nor written.")
+        self.add(t, "milk")
+        t.keys("s")
+        t.wait_for("todo.txt is not a plain file: not saved.")
+        self.alive(t)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode), "the FIFO left as it was")
+        t.keys("q")
+        t.wait_for("Save changes?")
+        t.keys("y")
+        t.wait_for("not a plain file: not saved.")
+        self.alive(t)
+        t.keys("Down")   # keys are still read
+        self.wait_bar(t, "milk")
+
+    def test_too_many_open_files_is_told_and_the_file_is_old_or_new_whole(self):
+        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -n 5")
+        t.wait_for("3 items read.")
+        self.add(t, "Keep me")
+        t.keys("s")
+        shown = wait_until(lambda: re.search(r"Saved 4 items\.|nothing saved", t.capture()), what=t.capture)
+        self.alive(t)
+        if shown.group(0) == "nothing saved":
+            self.assertIn("too many open files, error 4", t.capture())
+            self.assertEqual(self.file(t), ITEMS)
+        else:
+            self.assertEqual(self.file(t), ITEMS + b"Keep me\n")
+        self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
+
+    def test_a_file_another_session_changed_is_not_saved_over_unasked(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        other = self.start(folder=t.folder)
+        other.wait_for("3 items read.")
+        self.add(other, "theirs")
+        other.keys("s")
+        other.wait_for("Saved 4 items.")
+        self.add(t, "mine")
+        t.keys("s")
+        t.wait_for("todo.txt changed since it was read: save over it? [N]")
+        t.keys("n")
+        t.wait_for("Not saved.")
+        self.assertEqual(self.file(t), ITEMS + b"theirs\n", "the other session's save kept")
+        t.keys("s")
+        t.wait_for("changed since it was read")
+        t.keys("y")
+        t.wait_for("Saved 4 items.")
+        self.assertEqual(self.file(t), ITEMS + b"mine\n")
+        t.keys("Up")   # a save of its own is no change by another: the next save asks nothing
+        self.wait_bar(t, "Pay \u20ac5 rent".replace("\u20ac", "?"))
+        t.keys("d", "s")
+        t.wait_for("Saved 3 items.")
+
+    def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
+        items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
+                 b"z" * 10000, b"\xff\xfe broken UTF-8"]
+        data = b"\n".join(items) + b"\n"
+        t = self.start(files={"todo.txt": data})
+        t.wait_for("6 items read.")
+        self.add(t, "new one")
+        t.keys("s")
+        t.wait_for("Saved 7 items.")
+        self.assertEqual(self.file(t), data + b"new one\n")
 
 
 def picture_in_docs(test, picture):

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 #include "support.h"
 #include "unit/cmdline/model.h"
 
@@ -80,9 +81,9 @@ TEST(ClParseFuzz, RandomTailsMatchTheModel) {
         clInit();
         ShortString text(tail);
         std::int16_t error = -1;
-        if (requests >= 0) pf::heapFailAfter(requests);
+        if (requests >= 0) pf::testing::heapFailAfter(requests);
         clParse(&text, all, sw, sep, error);
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
 
         std::string context = "round " + std::to_string(round);
         std::size_t room = requests >= 0 ? static_cast<std::size_t>(requests / 2) : want.switches.size();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 #include "support.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct SwitchListTest : ::testing::Test {
     std::uint32_t memBefore = pf::heapMemAvail();
     std::uint32_t maxBefore = pf::heapMaxAvail();
     void TearDown() override {
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         clFree();
         EXPECT_EQ(pf::heapMemAvail(), memBefore) << "every block given back";
         EXPECT_EQ(pf::heapMaxAvail(), maxBefore);
@@ -156,9 +157,9 @@ TEST_F(SwitchListTest, NoMemoryKeepsTheSwitchesBefore) {
     for (long requests = 0; requests <= 8; ++requests) {
         clInit();
         ASSERT_EQ(add(" first=0"), 0);
-        pf::heapFailAfter(requests);
+        pf::testing::heapFailAfter(requests);
         std::int16_t error = add(tail);
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         long stored = requests / 2;
         EXPECT_EQ(error, stored < 4 ? 3 : 0) << requests;
         EXPECT_EQ(dlCount(SwitchList), 1 + std::min(stored, 4L)) << requests;
@@ -172,9 +173,9 @@ TEST_F(SwitchListTest, NoMemoryUnderAByteCap) {
     clInit();
     ASSERT_EQ(add(" a=1"), 0);
     std::uint32_t perSwitch = memBefore - pf::heapMemAvail();
-    pf::heapLimit(2 * perSwitch + perSwitch / 2);  // room for two more and a half
+    pf::testing::heapLimit(2 * perSwitch + perSwitch / 2);  // room for two more and a half
     EXPECT_EQ(add(" b=2 -c=3 -d=4 -e=5"), 3);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     EXPECT_EQ(names(), "a b c ");
     SwitchRec r;
     ASSERT_TRUE(clGetNext(r));

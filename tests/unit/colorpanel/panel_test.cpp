@@ -8,6 +8,7 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/headless.h"
 
 namespace {
@@ -42,16 +43,16 @@ class Panel : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_HEADLESS();
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         headless::fillPattern(7);
         pf::gotoXYAbs(11, 13);
         pf::normalCursor();
         pf::frameChars = kSingleLine;
     }
-    void TearDown() override { pf::heapUnlimit(); }
+    void TearDown() override { pf::testing::heapUnlimit(); }
 
     std::uint8_t run(const Call& c, const std::string& keys) {
-        pf::conScriptKeys(keys);
+        pf::testing::conScriptKeys(keys);
         return ColorPanel(c.row, c.col, c.attr, c.frame, c.orientation, c.erasePanel, c.eraseCursor, c.wrap,
                           " Color Panel ");
     }
@@ -291,7 +292,7 @@ TEST_F(Panel, EraseCursorDecidesWhetherThePictureKeepsItsBrackets) {
 TEST_F(Panel, EveryHeapFailureInTurn) {
     auto before = snapshot();
     Call c{.row = 2, .col = 40, .attr = 0x33, .erasePanel = false, .eraseCursor = false};
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     ASSERT_EQ(run(c, kEnter), 0x33);
     auto picture = snapshot();
     bool sawPicture = false, sawErased = false;
@@ -301,9 +302,9 @@ TEST_F(Panel, EveryHeapFailureInTurn) {
         pf::gotoXYAbs(11, 13);
         ASSERT_EQ(snapshot(), before);
         HeapFigures heap;
-        pf::heapFailAfter(n);
+        pf::testing::heapFailAfter(n);
         int result = run(c, kEnter);
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         expectCallerStateBack(heap);
         if (n == 0) {
             EXPECT_EQ(result, 240);
@@ -330,9 +331,9 @@ TEST_F(Panel, EveryHeapFailureInTurn) {
 TEST_F(Panel, HeapWithNoRoomLeftGivesAWindowFailure) {
     auto before = snapshot();
     HeapFigures heap;
-    pf::heapLimit(0);
+    pf::testing::heapLimit(0);
     EXPECT_EQ(run(Call{}, kEnter), 240);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     EXPECT_EQ(snapshot(), before);
     expectCallerStateBack(heap);
 }

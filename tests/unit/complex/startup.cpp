@@ -9,6 +9,7 @@
 
 #include <textmodes/modules/complex/complex.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
     EXPECT_EXIT(
         {
             keepFirstRecords();
-            pf::heapLimit(kRecordBytes);
+            pf::testing::heapLimit(kRecordBytes);
             cxStartUp();
             std::exit(pf::heapMaxAvail() == 0 ? 0 : 1);
         },
@@ -56,14 +57,14 @@ TEST(StartUp, AllocatesTheRingRecordsFromTheHeap) {
     EXPECT_EXIT(
         {
             keepFirstRecords();
-            pf::heapLimit(kRecordBytes - sizeof(Complex));
+            pf::testing::heapLimit(kRecordBytes - sizeof(Complex));
             cxStartUp();
         },
         ::testing::ExitedWithCode(203), "");
     EXPECT_EXIT(
         {
             keepFirstRecords();
-            pf::heapFailAfter(0);
+            pf::testing::heapFailAfter(0);
             cxStartUp();
         },
         ::testing::ExitedWithCode(203), "");
@@ -80,8 +81,8 @@ TEST(StartUp, HeapOverflowNamesTheCallersLine) {
         void (*run)();
     };
     const Case cases[] = {
-        {"cxStartUp", __LINE__, [] { keepFirstRecords(); pf::heapFailAfter(0); cxStartUp(); }},
-        {"pf::startUp", __LINE__, [] { keepFirstRecords(); pf::heapFailAfter(0); pf::startUp(1, argv); }},
+        {"cxStartUp", __LINE__, [] { keepFirstRecords(); pf::testing::heapFailAfter(0); cxStartUp(); }},
+        {"pf::startUp", __LINE__, [] { keepFirstRecords(); pf::testing::heapFailAfter(0); pf::startUp(1, argv); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/console/pty_child.h"
 #include "unit/screen/vt_model.h"
 
@@ -146,7 +147,7 @@ TEST(EditLine, TheEndOfInputEndsTheLineWithWhatWasTyped) {
     // A test's keys (conScriptKeys) end as redirected input ends; a terminal
     // that hangs up ends the program instead (exit code 129), as every read does.
     Terminal t(80, 25, "xterm-256color", [] {
-        pf::conScriptKeys("far");
+        pf::testing::conScriptKeys("far");
         ShortString text("so");
         pf::EditEnd e = pf::conEditLine(text, pf::EditField{});
         pf::halt(e == pf::EditEnd::EndOfInput && text.view() == "sofar" ? 0 : 1);

@@ -20,6 +20,7 @@
 
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/vt_model.h"
 
 namespace console_test {
@@ -46,7 +47,7 @@ public:
             ::close(master_);
             ::setenv("TERM", term, 1);
             ::setenv("LC_ALL", locale != nullptr ? locale : "C.UTF-8", 1);   // the suite's locale, whatever the caller's
-            pf::conUseTerminal(slave);
+            pf::testing::conUseTerminal(slave);
             // As a program starts: the run time's handlers, and the terminal
             // given back on every way out.
             static char name[] = "test_console";

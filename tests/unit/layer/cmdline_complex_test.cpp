@@ -13,6 +13,7 @@
 #include <textmodes/modules/cmdline/layer.h>
 #include <textmodes/modules/complex/layer.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace {
 
@@ -99,9 +100,9 @@ TEST(LayerSwitches, EachAccessorOnlyForItsOwnType) {
     EXPECT_EQ(tmx::parse("-a=\"open", false, kSwitchChars, kSeparators), clOpenQuote);
     EXPECT_EQ(SwitchList.Count, 0);
     const auto before = pf::heapMemAvail();
-    pf::heapFailAfter(2);  // the first switch's node and item copy, then no more
+    pf::testing::heapFailAfter(2);  // the first switch's node and item copy, then no more
     EXPECT_EQ(tmx::parse("-a=1 -b=2", false, kSwitchChars, kSeparators), clNoMemory);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     EXPECT_EQ(SwitchList.Count, 1);
     clFree();
     EXPECT_EQ(pf::heapMemAvail(), before + 0u);

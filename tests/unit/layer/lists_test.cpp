@@ -13,6 +13,7 @@
 #include <textmodes/modules/lists/layer.h>
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/layer/support.h"
 
 namespace {
@@ -57,9 +58,9 @@ template <class Fn>
 Step observe(long failAfter, Fn fn) {
     Item buffer{-7, -7};
     const long before = pf::heapMemAvail();
-    if (failAfter >= 0) pf::heapFailAfter(failAfter);
+    if (failAfter >= 0) pf::testing::heapFailAfter(failAfter);
     bool result = fn(buffer);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     return {result, buffer, before - static_cast<long>(pf::heapMemAvail())};
 }
 
@@ -299,9 +300,9 @@ TEST(LayerSorted, NoMemoryIsFalseAndTheListUnchanged) {
     l.getFirst(probe);
     const auto before = contents(l.header());
     for (long failAfter : {0, 1, 2}) {  // the scratch buffer, the node, the item copy
-        pf::heapFailAfter(failAfter);
+        pf::testing::heapFailAfter(failAfter);
         EXPECT_FALSE(l.insertSorted(Item{15, 99}, [](const Item& a, const Item& b) { return a.key <= b.key; }));
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         EXPECT_EQ(contents(l.header()), before);
         EXPECT_EQ(currentIndex(l.header()), 0);
     }
@@ -334,7 +335,7 @@ const ReleaseCase kReleaseCases[] = {
     {"SList::pop", __LINE__, [] { auto l = threeItems<tmx::SList<Item>>(); slList copy = l.header(); slFree(copy); Item i; l.pop(i); }},
     // The ordering function gives its first item (the module's scratch copy)
     // back, and the heap refuses from then on so that no block takes its address.
-    {"DList::insertSorted", __LINE__, [] { tmx::DList<Item> l; l.append(Item{1, 1}); l.insertSorted(Item{2, 2}, [](const Item& a, const Item&) { pf::heapFreeRaw(const_cast<Item*>(&a)); pf::heapFailAfter(0); return true; }); }},
+    {"DList::insertSorted", __LINE__, [] { tmx::DList<Item> l; l.append(Item{1, 1}); l.insertSorted(Item{2, 2}, [](const Item& a, const Item&) { pf::heapFreeRaw(const_cast<Item*>(&a)); pf::testing::heapFailAfter(0); return true; }); }},
 };
 
 TEST(LayerRelease, FailedReleaseNamesTheCallersLine) {

@@ -10,6 +10,7 @@
 
 #include <textmodes/modules/longstring/layer.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 #include "support.h"
 
 using namespace layertest;
@@ -252,7 +253,7 @@ TEST(LayerFunctionForms, SameFatalErrorsAsTheClassicForm) {
             auto run = [&](const std::function<LongString(Args&)>& call) {
                 return endingOf([&] {
                     refillRing();
-                    pf::heapFailAfter(failAfter);
+                    pf::testing::heapFailAfter(failAfter);
                     call(f.args);
                 });
             };
@@ -271,24 +272,24 @@ TEST(LayerFunctionForms, SameFatalErrorsAsTheClassicForm) {
 
 TEST(LayerFatalErrors, OwnersReportAtTheCallersLine) {
     Ending e = endingOf([] {
-        pf::heapLimit(0);
+        pf::testing::heapLimit(0);
         tmx::LongStr s(10);
     });
     EXPECT_EQ(e, (Ending{250, reportAt(250, "longstring_test.cpp", __LINE__ - 2)}));
     e = endingOf([] {
-        pf::heapLimit(0);
+        pf::testing::heapLimit(0);
         tmx::LongStr s("some text");
     });
     EXPECT_EQ(e, (Ending{250, reportAt(250, "longstring_test.cpp", __LINE__ - 2)}));
     tmx::LongStr a("to keep");
     e = endingOf([&] {
-        pf::heapLimit(0);
+        pf::testing::heapLimit(0);
         tmx::LongStr s = tmx::keep(a);
     });
     EXPECT_EQ(e, (Ending{250, reportAt(250, "longstring_test.cpp", __LINE__ - 2)}));
     // the classic call reports the same
     e = endingOf([] {
-        pf::heapLimit(0);
+        pf::testing::heapLimit(0);
         LongString h = nullptr;
         lsInit(h, 10);
     });

@@ -13,6 +13,7 @@
 #include <textmodes/platform/files/ioresult.h>
 #include <textmodes/platform/files/textfile.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ std::vector<std::string> consoleLines(const std::string& bytes) {
     }
     EXPECT_EQ(::write(p[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(p[1]);
-    pf::conUseRedirectedInput(p[0]);
+    pf::testing::conUseRedirectedInput(p[0]);
     std::vector<std::string> lines;
     for (std::size_t i = lineCount(bytes); i > 0; --i) lines.push_back(pf::conReadLine().str());
     ::close(p[0]);

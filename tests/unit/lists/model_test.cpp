@@ -12,6 +12,7 @@
 
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/lists/shape.h"
 
 namespace {
@@ -148,7 +149,7 @@ void run(unsigned seed, int steps) {
             // Node, item copy, and for an ordered insertion into a non-empty list the scratch buffer.
             const long requests = step == Sorted && m.size() != 0 ? 3 : 2;
             const bool failing = rng() % 5 == 0;
-            if (failing) pf::heapFailAfter(static_cast<long>(rng() % requests));
+            if (failing) pf::testing::heapFailAfter(static_cast<long>(rng() % requests));
             Bytes mine = item;
             comparisons = 0;
             bool stored = false;
@@ -161,7 +162,7 @@ void run(unsigned seed, int steps) {
                     if constexpr (dl) stored = dlInsertSorted(L, &mine, keyOrder);
                     break;
             }
-            pf::heapUnlimit();
+            pf::testing::heapUnlimit();
             mine.fill(0xEE);  // the list keeps its own copy
             ASSERT_EQ(stored, !failing);
             if (!failing) {
@@ -197,9 +198,9 @@ void run(unsigned seed, int steps) {
                 case Replace: {
                     // Nothing is asked of the heap: a refusing heap changes nothing.
                     Bytes item = makeItem(rng() % 6, ++serial), mine = item;
-                    pf::heapFailAfter(0);
+                    pf::testing::heapFailAfter(0);
                     r = O::replace(L, &mine);
-                    pf::heapUnlimit();
+                    pf::testing::heapUnlimit();
                     mine.fill(0xEE);
                     e = m.replace(item);
                     break;
@@ -216,7 +217,7 @@ void run(unsigned seed, int steps) {
 }
 
 struct ListModel : ::testing::TestWithParam<unsigned> {
-    void TearDown() override { pf::heapUnlimit(); }
+    void TearDown() override { pf::testing::heapUnlimit(); }
 };
 
 TEST_P(ListModel, SinglyLinked) { run<slList>(GetParam(), 600); }

@@ -11,6 +11,7 @@
 
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace {
 
@@ -33,7 +34,7 @@ slList sl() { return listOf<slList>(slInit, slAppend); }
 // refuse from then on, so that no new block takes the address over.
 bool givesItsABack(const void* A, const void*) {
     pf::heapFreeRaw(const_cast<void*>(A));
-    pf::heapFailAfter(0);
+    pf::testing::heapFailAfter(0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <textmodes/modules/lists/lists.h>
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/text/types.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/lists/shape.h"
 
 namespace {
@@ -17,7 +18,7 @@ using liststest::Ops;
 using Item = PString<6>;
 
 struct ShortHeap : ::testing::Test {
-    void TearDown() override { pf::heapUnlimit(); }
+    void TearDown() override { pf::testing::heapUnlimit(); }
 };
 
 template <class List>
@@ -70,17 +71,17 @@ void underEveryShortage(const char* name, Insert insert, long requests, std::uin
         auto refused = [&](auto cap) {
             cap();
             bool stored = insert(L);
-            pf::heapUnlimit();
+            pf::testing::heapUnlimit();
             EXPECT_FALSE(stored);
             EXPECT_TRUE(Snapshot<List>(L) == before);
             EXPECT_TRUE(liststest::wellFormed(L));
         };
-        for (long k = 0; k < need; ++k) refused([&] { pf::heapFailAfter(k); });
-        for (std::uint32_t b = 0; b < needBytes; ++b) refused([&] { pf::heapLimit(b); });
+        for (long k = 0; k < need; ++k) refused([&] { pf::testing::heapFailAfter(k); });
+        for (std::uint32_t b = 0; b < needBytes; ++b) refused([&] { pf::testing::heapLimit(b); });
 
-        pf::heapLimit(needBytes);  // exactly enough
+        pf::testing::heapLimit(needBytes);  // exactly enough
         EXPECT_TRUE(insert(L));
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         EXPECT_EQ(L.Count, before.count + 1);
         EXPECT_TRUE(liststest::wellFormed(L));
         Ops<List>::free(L);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <textmodes/platform/files/textfile.h>
+#include <textmodes/platform/private/testing.h>
 #include "support.h"
 
 using namespace lstest;
@@ -92,14 +93,14 @@ TEST(Heap, EachRoutineAllocatesWhatItNames) {
         EXPECT_EQ(before - pf::heapMemAvail(), taken) << u.name;
         EXPECT_EXIT(
             {
-                pf::heapFailAfter(u.requests);
+                pf::testing::heapFailAfter(u.requests);
                 u.call();
                 void* more = pf::heapAlloc(1);
                 std::exit(more == nullptr ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << u.name;
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
     }
 }
 
@@ -114,12 +115,12 @@ TEST(Heap, TextIoScratchRecords) {
     std::uint32_t before = pf::heapMemAvail();
     EXPECT_EXIT(
         {
-            pf::heapFailAfter(1);  // the scratch copy only
+            pf::testing::heapFailAfter(1);  // the scratch copy only
             lsWriteLn(out, line);
             std::exit(pf::heapAlloc(1) == nullptr ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     lsWriteLn(out, line);
     pf::Close(out);
     EXPECT_EQ(pf::heapMemAvail(), before);
@@ -129,12 +130,12 @@ TEST(Heap, TextIoScratchRecords) {
     Rec got(1000);
     EXPECT_EXIT(
         {
-            pf::heapFailAfter(0);  // the line goes straight into the record: no scratch record at all
+            pf::testing::heapFailAfter(0);  // the line goes straight into the record: no scratch record at all
             lsReadLn(in, got);
             std::exit(lsLength(got) == 600 && str(got) == std::string(600, 'x') ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     pf::Close(in);
     std::remove(name.c_str());
     rmdir(tmpl);
@@ -149,7 +150,7 @@ TEST(Heap, ExhaustionIsFatal) {
     EXPECT_EXIT(
         {
             reportToStderr();
-            pf::heapLimit(0);
+            pf::testing::heapLimit(0);
             LongString h = nullptr;
             lsInit(h, 10);
             std::exit(0);
@@ -159,7 +160,7 @@ TEST(Heap, ExhaustionIsFatal) {
     EXPECT_EXIT(
         {
             reportToStderr();
-            pf::heapFailAfter(0);
+            pf::testing::heapFailAfter(0);
             lsCopyF(a, 1, 3);
             std::exit(0);
         },
@@ -168,7 +169,7 @@ TEST(Heap, ExhaustionIsFatal) {
     EXPECT_EXIT(
         {
             reportToStderr();
-            pf::heapFailAfter(1);
+            pf::testing::heapFailAfter(1);
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
@@ -176,7 +177,7 @@ TEST(Heap, ExhaustionIsFatal) {
     EXPECT_EXIT(
         {
             reportToStderr();
-            pf::heapFailAfter(2);  // both scratch records made, then the temporary fails
+            pf::testing::heapFailAfter(2);  // both scratch records made, then the temporary fails
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
@@ -184,7 +185,7 @@ TEST(Heap, ExhaustionIsFatal) {
     EXPECT_EXIT(
         {
             reportToStderr();
-            pf::heapFailAfter(3);  // the work copy is made, the piece fails
+            pf::testing::heapFailAfter(3);  // the work copy is made, the piece fails
             lsRepAllStrF(a, "b", "x");
             std::exit(0);
         },
@@ -193,7 +194,7 @@ TEST(Heap, ExhaustionIsFatal) {
         {
             reportToStderr();
             Rec b(10);
-            pf::heapFailAfter(1);  // the temporary of lsTrim, after its scratch copy
+            pf::testing::heapFailAfter(1);  // the temporary of lsTrim, after its scratch copy
             lsTrim(a, b);
             std::exit(0);
         },
@@ -223,7 +224,7 @@ TEST(Heap, FatalErrorsNameTheCallersLine) {
              pf::TextFile out;
              pf::Assign(out, name);
              pf::Rewrite(out);
-             pf::heapFailAfter(0);
+             pf::testing::heapFailAfter(0);
              lsWriteLn(out, line);
          }},
         {"lsStr2LongStringF", 0, 251, [] { lsStr2LongStringF("x"); }},
@@ -245,7 +246,7 @@ TEST(Heap, FatalErrorsNameTheCallersLine) {
         EXPECT_EXIT(
             {
                 reportToStderr();
-                if (c.grant >= 0) pf::heapFailAfter(c.grant);
+                if (c.grant >= 0) pf::testing::heapFailAfter(c.grant);
                 c.call();
                 std::exit(0);
             },

@@ -1,5 +1,6 @@
 // The heap: soft failure, the figures, and the test caps.
 #include <textmodes/platform/runtime/heap.h>
+#include <textmodes/platform/private/testing.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 namespace {
 
 struct HeapTest : ::testing::Test {
-    void TearDown() override { pf::heapUnlimit(); }
+    void TearDown() override { pf::testing::heapUnlimit(); }
 };
 
 TEST_F(HeapTest, FiguresComeBackEqualAfterRelease) {
@@ -73,24 +74,24 @@ TEST_F(HeapTest, ExhaustionGivesNoBlock) {
 
 TEST_F(HeapTest, LimitCapsWhatCanBeHad) {
     const auto mem = pf::heapMemAvail();
-    pf::heapLimit(100);
+    pf::testing::heapLimit(100);
     EXPECT_EQ(pf::heapMemAvail(), 100u);
     void* a = pf::heapAlloc(96);
     EXPECT_NE(a, nullptr);
     EXPECT_EQ(pf::heapAlloc(8), nullptr);
     pf::heapFree(a);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     EXPECT_EQ(pf::heapMemAvail(), mem);
 }
 
 TEST_F(HeapTest, FailAfterCountsRequests) {
-    pf::heapFailAfter(2);
+    pf::testing::heapFailAfter(2);
     void* a = pf::heapAlloc(10);
     void* b = pf::heapAlloc(10);
     EXPECT_NE(a, nullptr);
     EXPECT_NE(b, nullptr);
     EXPECT_EQ(pf::heapAlloc(10), nullptr);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     void* c = pf::heapAlloc(10);
     EXPECT_NE(c, nullptr);
     pf::heapFree(a);
@@ -224,7 +225,7 @@ class ModelRun {
         void* block = pf::heapAlloc(n);
         ASSERT_EQ(block != nullptr, expected >= 0) << "request of " << n << " at step " << steps;
         if (block) {
-            ASSERT_EQ(pf::heapOffset(block), expected) << "request of " << n << " at step " << steps;
+            ASSERT_EQ(pf::testing::heapOffset(block), expected) << "request of " << n << " at step " << steps;
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
             auto mark = static_cast<unsigned char>(rng());
             std::memset(block, mark, n);
@@ -262,14 +263,14 @@ class ModelRun {
     }
 
     void limit(std::uint32_t bytesLeft) {
-        pf::heapLimit(bytesLeft);
+        pf::testing::heapLimit(bytesLeft);
         std::uint32_t total = model.size - model.inUse;
         model.withheld = total > bytesLeft ? total - bytesLeft : 0;
         compare();
     }
 
     void unlimit() {
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         model.withheld = 0;
     }
 

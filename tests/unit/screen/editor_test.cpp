@@ -6,6 +6,7 @@
 
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/headless.h"
 
 namespace {
@@ -38,19 +39,19 @@ protected:
 };
 
 TEST_F(Editor, ALineStopsAt255CharactersOnTheScreenToo) {
-    pf::conScriptKeys(std::string(300, 'x') + "\r");
+    pf::testing::conScriptKeys(std::string(300, 'x') + "\r");
     EXPECT_EQ(pf::conReadLine().str(), std::string(255, 'x'));
     EXPECT_EQ(echoed(), std::string(255, 'x')) << "the screen shows no character the line does not hold";
 }
 
 TEST_F(Editor, ALoneCrEndsTheLine) {
-    pf::conScriptKeys("first\rsecond\r");
+    pf::testing::conScriptKeys("first\rsecond\r");
     EXPECT_EQ(pf::conReadLine().str(), "first");
     EXPECT_EQ(pf::conReadLine().str(), "second");
 }
 
 TEST_F(Editor, CtrlDInsideALineIsNoCharacterAndEndsNothing) {
-    pf::conScriptKeys("ab\x04" "cd\r" "next\r");
+    pf::testing::conScriptKeys("ab\x04" "cd\r" "next\r");
     EXPECT_EQ(pf::conReadLine().str(), "abcd");
     EXPECT_EQ(pf::conReadLine().str(), "next") << "the program reads on";
     EXPECT_EQ(textAt(1, 1, 5), "abcd ");
@@ -59,7 +60,7 @@ TEST_F(Editor, CtrlDInsideALineIsNoCharacterAndEndsNothing) {
 TEST_F(Editor, CtrlDOnAnEmptyLineIsTheEndOfInput) {
     EXPECT_EXIT(
         {
-            pf::conScriptKeys("\x04" "after\r");
+            pf::testing::conScriptKeys("\x04" "after\r");
             pf::conReadLine();
             std::_Exit(9);
         },

@@ -8,6 +8,7 @@
 #include <textmodes/platform/runtime/heap.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 #include "unit/screen/headless.h"
 
 namespace {
@@ -25,14 +26,14 @@ class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_HEADLESS();
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         while (pf::WindowRec* w = pf::eraseTopWindow()) pf::disposeWindow(w);
         headless::fillPattern(3);
         pf::gotoXYAbs(1, 1);
         pf::textAttr = 7;
         pf::frameChars = pf::kDoubleLineFrame;
     }
-    void TearDown() override { pf::heapUnlimit(); }
+    void TearDown() override { pf::testing::heapUnlimit(); }
 };
 
 TEST_F(Kit, ScreenIsEightyByTwentyFiveWithoutATerminal) {
@@ -66,9 +67,9 @@ TEST_F(Kit, RectanglesOffTheScreenAndShortMemoryGiveNoSave) {
     for (auto [x1, y1, x2, y2] : {std::array{0, 1, 5, 5}, {1, 0, 5, 5}, {1, 1, 81, 5}, {1, 1, 5, 26}, {6, 1, 5, 5}})
         EXPECT_EQ(pf::saveRect(x1, y1, x2, y2), nullptr);
     for (long n = 0; n <= 10; ++n) {   // one record, then one block per row
-        pf::heapFailAfter(n);
+        pf::testing::heapFailAfter(n);
         pf::ScreenSave* s = pf::saveRect(1, 1, 80, 10);
-        pf::heapUnlimit();
+        pf::testing::heapUnlimit();
         EXPECT_EQ(s != nullptr, n == 11) << n;
         pf::restoreRect(s);
         EXPECT_EQ(HeapFigures{}, heap) << n;
@@ -148,14 +149,14 @@ TEST_F(Kit, UnusableRectanglesAndShortMemoryGiveNoWindow) {
     pf::WindowRec* tiny = pf::MakeWindow(5, 5, 5, 5, false, true, false, 7, 7, 7, "");
     EXPECT_NE(tiny, nullptr) << "one cell without a frame";
     pf::disposeWindow(tiny);
-    pf::heapFailAfter(0);
+    pf::testing::heapFailAfter(0);
     EXPECT_EQ(pf::MakeWindow(1, 1, 10, 10, true, true, false, 7, 7, 7, ""), nullptr);
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     pf::WindowRec* w = pf::MakeWindow(1, 1, 10, 10, true, true, false, 7, 7, 7, "");
     auto before = snapshot();
-    pf::heapFailAfter(0);
+    pf::testing::heapFailAfter(0);
     EXPECT_FALSE(pf::DisplayWindow(w));
-    pf::heapUnlimit();
+    pf::testing::heapUnlimit();
     EXPECT_EQ(snapshot(), before) << "nothing drawn";
     pf::disposeWindow(w);
     EXPECT_EQ(HeapFigures{}, heap);
@@ -222,7 +223,7 @@ TEST_F(Kit, ConsoleTextGoesOnTheScreenAtTheCursorWrappingAndScrollingInTheWindow
 
 TEST_F(Kit, ScriptedKeysGoThroughTheLineEditorAndItsEchoGoesOnTheScreen) {
     pf::clrScr();
-    pf::conScriptKeys("ab\x7f" "c\r\n12\n\r\x1b[Ax\r");
+    pf::testing::conScriptKeys("ab\x7f" "c\r\n12\n\r\x1b[Ax\r");
     EXPECT_EQ(pf::conReadLine().str(), "ac") << "Backspace takes the b back";
     EXPECT_EQ(pf::conReadLine().str(), "12") << "the LF of CR LF is part of the first line end";
     EXPECT_EQ(pf::conReadLine().str(), "") << "a CR after a LF is a line end of its own";
@@ -240,7 +241,7 @@ TEST_F(Kit, YesOrNoQuestion) {
     };
     for (auto& k : cases) {
         pf::gotoXYAbs(4, 4);
-        pf::conScriptKeys(k.keys);
+        pf::testing::conScriptKeys(k.keys);
         EXPECT_EQ(pf::yesOrNo("Again? ", 20, 30, 0x70, k.defaultYes), k.expect) << k.keys;
         EXPECT_EQ(textAt(30, 20, 10), k.defaultYes ? "Again? [Y]" : "Again? [N]");
         EXPECT_EQ(pf::screenCell(39, 20).attr, 0x70);

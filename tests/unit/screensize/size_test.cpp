@@ -13,6 +13,7 @@
 
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/private/testing.h>
 
 namespace {
 
@@ -33,7 +34,7 @@ std::pair<int, int> screenSizeOn(int columns, int rows) {
     if (pid == 0) {
         ::close(master);
         ::close(out[0]);
-        pf::conUseTerminal(slave);
+        pf::testing::conUseTerminal(slave);
         int size[2] = {pf::screenWidth(), pf::screenHeight()};
         std::_Exit(::write(out[1], size, sizeof size) == sizeof size ? 0 : 3);
     }
