@@ -10,7 +10,8 @@
 //   bytes and ncurses_bytes per move (the most of any move), bytes_ratio
 //   (goal <= 1).
 // - Open: opening a list (its callbacks, its layout, its first draw into the
-//   cells) of 10^6 items against one of 10, interleaved (goal <= 1.1).
+//   cells) of 10^6 items against one of 10, interleaved (goal <= 1.1), both
+//   10 rows high, so both draw the same rows and only the count differs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -179,7 +180,7 @@ std::size_t opened(std::size_t count) {
         ++asked;
         return tmx::ListItem{"entry " + std::to_string(i), std::nullopt};
     });
-    list.layout({1, 1, 24, 80});
+    list.layout({1, 1, 10, 80});
     list.draw();
     return asked;
 }
