@@ -205,7 +205,7 @@ void BM_FollowingScreenBytes(benchmark::State& state) {
         // The reference: the same cells drawn by a fresh take-over at that size.
         state.PauseTiming();
         pf::internal::Surface& s = pf::internal::surface();
-        std::vector<pf::Cell> cells = s.cells;
+        std::vector<pf::internal::TextCell> cells = s.cells;
         pf::internal::surfaceGiveBack();
         p.take();
         pf::internal::surfaceTakeOver();

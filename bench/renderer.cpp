@@ -26,7 +26,7 @@
 
 namespace {
 
-using pf::Cell;
+using Cell = pf::internal::TextCell;
 
 struct Pictures {
     std::vector<Cell> panel;   // the panel just shown, brackets on the first cell
@@ -98,7 +98,7 @@ Drawing draw(bool move) {
     std::vector<std::uint8_t> dirty(25, 1);
     Drawing d;
     pf::internal::renderCells(r, p.panel, dirty, 1, 1, false, d.bytes);
-    const std::vector<Cell> blank(p.panel.size(), Cell{' ', 7});
+    const std::vector<Cell> blank(p.panel.size(), pf::internal::kBlankCell);
     const std::vector<Cell>& before = move ? p.panel : blank;
     const std::vector<Cell>& after = move ? p.moved : p.panel;
     if (move) {

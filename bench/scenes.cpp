@@ -221,15 +221,15 @@ const Scene kScenes[] = {
 // The renderer's side: its record, the screen's cells, its terminal.
 struct Ours {
     pf::internal::Renderer r;
-    std::vector<pf::Cell> cells;
+    std::vector<pf::internal::TextCell> cells;
     std::vector<std::uint8_t> dirty;
     Pty pty;
     vt::Model model;
     bool checking = true;
     Ours(int columns, int rows)
-        : cells(static_cast<std::size_t>(columns) * rows, pf::Cell{' ', 7}), dirty(static_cast<std::size_t>(rows), 1),
+        : cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell), dirty(static_cast<std::size_t>(rows), 1),
           pty(columns, rows), model(columns, rows) {
-        r.sixteenColours = true;
+        r.caps.sixteenColours = true;
         std::string out;
         pf::internal::renderStart(r, columns, rows, columns, rows, out);
         model.feed(out);
@@ -238,7 +238,7 @@ struct Ours {
     }
     // Frame: the program writes every cell, the renderer sends the changes.
     std::string frame(const Picture& p, bool afresh) {
-        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pf::Cell{p.ch[i], p.attr[i]};
+        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pf::internal::classicCell(p.ch[i], p.attr[i]);
         std::fill(dirty.begin(), dirty.end(), 1);
         if (afresh) pf::internal::renderForget(r, p.columns, p.rows);
         std::string out;

@@ -21,16 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int termColumns = in.ConsumeBool() ? columns : in.ConsumeIntegralInRange(1, 300);
     int termRows = in.ConsumeBool() ? rows : in.ConsumeIntegralInRange(1, 300);
     pf::internal::Renderer r;
-    r.sixteenColours = in.ConsumeBool();
+    r.caps.sixteenColours = in.ConsumeBool();
     r.alternateScreen = in.ConsumeBool();
-    std::vector<pf::Cell> cells(static_cast<std::size_t>(columns) * rows, pf::Cell{' ', 7});
+    std::vector<pf::internal::TextCell> cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell);
     std::vector<std::uint8_t> dirty(static_cast<std::size_t>(rows), 0);
     auto model = std::make_unique<vt::Model>(termColumns, termRows);
     std::string out;
     pf::internal::renderStart(r, columns, rows, termColumns, termRows, out);
     model->feed(out);
     std::string context = std::to_string(columns) + "x" + std::to_string(rows) + " on " + std::to_string(termColumns) +
-                          "x" + std::to_string(termRows) + (r.sixteenColours ? ", 16 colours" : ", 8 colours");
+                          "x" + std::to_string(termRows) + (r.caps.sixteenColours ? ", 16 colours" : ", 8 colours");
     for (int frame = 0; in.remaining_bytes() > 0 && frame < 64; ++frame) {
         if (in.ConsumeIntegralInRange(0, 15) == 0) {   // stopped, or resized: the terminal shows anything now
             if (in.ConsumeBool()) {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int x = in.ConsumeIntegralInRange(1, columns), y = in.ConsumeIntegralInRange(1, rows);
             for (int k = in.ConsumeIntegralInRange(1, 8); k > 0 && x <= columns; --k, x += in.ConsumeIntegralInRange(1, 6)) {
                 cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)] =
-                    pf::Cell{in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>()};
+                    pf::internal::classicCell(in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>());
                 dirty[static_cast<std::size_t>(y - 1)] = 1;
             }
         }

@@ -22,12 +22,12 @@ struct Events {
 
 Events events;
 
-// The terminal's size as a screen takes it, at most 255 by 255; false
-// without a terminal.
+// The terminal's size as a screen takes it, at most 255 by 255 (unless the
+// new routines took it whole); false without a terminal.
 bool terminalSize(int& columns, int& rows) {
     if (!conIsTerminal() || !internal::conSize(columns, rows)) return false;
-    columns = std::clamp(columns, 1, 255);
-    rows = std::clamp(rows, 1, 255);
+    columns = std::clamp(columns, 1, internal::surfaceLimit());
+    rows = std::clamp(rows, 1, internal::surfaceLimit());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "private/renderer.h"
 
 #include <textmodes/platform/text/cp437.h>
+#include "private/cell.h"
 
 namespace pf::internal {
 namespace {
@@ -12,8 +13,6 @@ namespace {
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kShortGap = 4;   // unchanged cells written over rather than skipped
-
-constexpr Cell kBlank{' ', 7};
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -34,29 +33,48 @@ void moveTo(Renderer& r, std::string& out, int x, int y) {
     r.y = y;
 }
 
-void setAttr(Renderer& r, std::string& out, std::uint8_t attr) {
-    if (r.attr == attr) return;
-    sgrChange(out, r.attr, attr, r.sixteenColours);
-    r.attr = attr;
+void setStyle(Renderer& r, std::string& out, const tmx::Style& style) {
+    if (r.styleKnown && r.style == style) return;
+    appendStyleChange(out, r.styleKnown ? &r.style : nullptr, style, r.caps);
+    r.style = style;
+    r.styleKnown = true;
 }
 
 void clearAll(Renderer& r, std::string& out) {
-    sgrChange(out, -1, 7, r.sixteenColours);
-    r.attr = 7;
+    r.styleKnown = false;
+    setStyle(r, out, tmx::classicStyle(7));
     out += "\x1b[2J";
-    r.shown.assign(static_cast<std::size_t>(r.columns) * r.rows, kBlank);
+    r.shown.assign(static_cast<std::size_t>(r.columns) * r.rows, kBlankCell);
     moveTo(r, out, 1, 1);
     r.visible = -1;
     r.clearFirst = false;
 }
 
-void glyph(Renderer& r, std::string& out, std::uint8_t ch) {
+// The locale's byte for a character code page 437 lacks, or 0.
+char localeByte(const Charset& cs, char32_t cp) {
+    for (std::size_t i = 0x20; i < cs.typed.size(); ++i)   // never a byte 0x80 to 0x9F
+        if (cs.typed[i] == cp) return static_cast<char>(0x80 + i);
+    return 0;
+}
+
+// A cell's text (a narrow cell or a wide character's first half) in the
+// terminal's character set.
+void glyph(Renderer& r, std::string& out, const TextCell& c) {
     if (r.charset == nullptr || r.charset->utf8) {
-        appendGlyphUtf8(out, ch);
+        if (c.cp >= 0x20 && c.cp < 0x7F && c.marks == 0) out += static_cast<char>(c.cp);
+        else appendCellUtf8(out, c);
         return;
     }
-    char one = static_cast<char>(ch);
-    appendText(out, *r.charset, std::string_view(&one, 1), true, r.lineDrawing);
+    const int code = c.cp == 0 ? 0 : classicCode(TextCell{c.cp, 0, kNarrow, c.style});
+    if (code >= 0) {
+        char one = static_cast<char>(code);
+        appendText(out, *r.charset, std::string_view(&one, 1), true, r.lineDrawing);
+    } else {
+        lineDrawingOff(out, *r.charset, r.lineDrawing);
+        const char b = localeByte(*r.charset, c.cp);
+        out += b != 0 ? b : '?';
+    }
+    if (c.width == kWide) out += ' ';   // one column of the two for a character the set has not
 }
 
 void fit(Renderer& r, int termColumns, int termRows) {
@@ -142,36 +160,79 @@ void renderStart(Renderer& r, int columns, int rows, int termColumns, int termRo
 void renderForget(Renderer& r, int termColumns, int termRows) {
     fit(r, termColumns, termRows);
     r.clearFirst = true;
-    r.x = r.y = r.attr = r.visible = -1;
+    r.x = r.y = r.visible = -1;
+    r.styleKnown = false;
 }
 
-void renderCells(Renderer& r, std::span<const Cell> cells, std::span<const std::uint8_t> dirty, int x, int y,
+bool surelyWide(char32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+// Whether the unchanged cells from..to-1 of a row can be written again in
+// place of a move: whole characters, each of a width terminals agree on.
+bool steadyGap(std::span<const TextCell> cells, int from, int to) {
+    if (cells[from].width == kContinuation) return false;
+    for (int k = from; k < to; ++k)
+        if (cells[k].marks != 0 || (cells[k].width == kWide && !surelyWide(cells[k].cp))) return false;
+    return true;
+}
+
+void renderRow(Renderer& r, std::span<const TextCell> cells, int cy, std::string& out) {
+    TextCell* shown = r.shown.data() + static_cast<std::size_t>(cy - 1) * r.columns;
+    const int last = r.visibleColumns;   // the columns the terminal shows, 1 to last
+    for (int col = 0; col < last; ++col) {
+        if (cells[col] == shown[col]) continue;
+        // Both halves of a wide character are drawn from its first.
+        if (cells[col].width == kContinuation && col > 0 && cells[col - 1].width == kWide) --col;
+        if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap && steadyGap(cells, r.x - 1, col)) {
+            // A few unchanged cells are cheaper to write again than to move over.
+            for (int k = r.x - 1; k < col; ++k) {
+                const TextCell& same = cells[k];
+                if (same.width == kContinuation) continue;
+                setStyle(r, out, same.style);
+                glyph(r, out, same);
+            }
+            r.x = col + 1;
+        }
+        if (r.x != col + 1 || r.y != cy) moveTo(r, out, col + 1, cy);
+        const TextCell& c = cells[col];
+        setStyle(r, out, c.style);
+        int next = col + 1;   // the column after the cell, counted from 0
+        if (c.width == kWide && col + 1 < last) {
+            glyph(r, out, c);
+            shown[col] = c;
+            shown[col + 1] = cells[col + 1];
+            next = col + 2;
+        } else if (c.width != kNarrow) {
+            // A wide character the terminal shows one column of (or a
+            // continuation without its first half): a blank.
+            if (r.charset != nullptr) lineDrawingOff(out, *r.charset, r.lineDrawing);
+            out += ' ';
+            shown[col] = c;
+        } else {
+            glyph(r, out, c);
+            shown[col] = c;
+        }
+        // After the terminal's last column it waits to wrap, and after a
+        // character terminals may draw at another width its place is not
+        // known either.
+        const bool sure = c.marks == 0 && (c.width != kWide || next == col + 1 || surelyWide(c.cp));
+        r.x = next < last && sure ? next + 1 : -1;
+        col = next - 1;
+    }
+}
+
+void renderCells(Renderer& r, std::span<const TextCell> cells, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible, std::string& out) {
     const bool all = r.clearFirst;
     if (all) clearAll(r, out);
-    const int columns = r.columns;
+    const auto columns = static_cast<std::size_t>(r.columns);
     for (int row = 0; row < r.visibleRows; ++row) {
         if (!all && (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row])) continue;
-        const int cy = row + 1;
-        for (int col = 0; col < r.visibleColumns; ++col) {
-            const std::size_t i = static_cast<std::size_t>(row) * columns + col;
-            if (cells[i] == r.shown[i]) continue;
-            if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap) {
-                // A few unchanged cells are cheaper to write again than to move over.
-                for (int k = r.x - 1; k < col; ++k) {
-                    const Cell& same = cells[static_cast<std::size_t>(row) * columns + k];
-                    setAttr(r, out, same.attr);
-                    glyph(r, out, same.ch);
-                }
-                r.x = col + 1;
-            }
-            if (r.x != col + 1 || r.y != cy) moveTo(r, out, col + 1, cy);
-            setAttr(r, out, cells[i].attr);
-            glyph(r, out, cells[i].ch);
-            r.shown[i] = cells[i];
-            // After the terminal's last column it waits to wrap: its place is not known.
-            r.x = col + 1 < r.visibleColumns ? col + 2 : -1;
-        }
+        renderRow(r, cells.subspan(static_cast<std::size_t>(row) * columns, columns), row + 1, out);
     }
     if (r.charset != nullptr) lineDrawingOff(out, *r.charset, r.lineDrawing);
     // A cursor outside the part the terminal shows is hidden; a hidden

@@ -17,9 +17,9 @@ std::uint8_t textAttr = 7;
 
 namespace {
 
-constexpr Cell kBlank{' ', 7};
-
 using internal::Rect;
+using internal::TextCell;
+using internal::classicCell;
 
 // The cells, the cursor and the current window are the console's (surface.h);
 // the kit's own state is the stack of shown windows.
@@ -38,10 +38,7 @@ bool onScreen(const Rect& r) {
            r.y2 <= screen().height;
 }
 
-Cell& cellAt(int x, int y) {
-    internal::Surface& s = screen();
-    return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)];
-}
+TextCell& cellAt(int x, int y) { return internal::surfaceAt(screen(), x, y); }
 
 // Before the first change the kit takes the screen over: from then on it is
 // drawn on the terminal and console text is written on it.
@@ -52,17 +49,19 @@ void giveBack() { internal::surfaceGiveBack(); }
 
 // Cells outside the screen (a window that reaches past a smaller screen,
 // screenFollows in events.h) are not written.
-void put(int x, int y, Cell c) {
-    if (!wholeScreen().contains(x, y)) return;
-    cellAt(x, y) = c;
-    screen().dirty[y - 1] = 1;
+void put(int x, int y, const TextCell& c) { internal::surfaceSet(screen(), x, y, c); }
+
+// A saved rectangle's rows back on the screen from (x, y).
+void putRows(int x, int y, int rows, int cols, TextCell* const* saved) {
+    for (int r = 0; r < rows; ++r)
+        internal::surfacePlaceRun(screen(), x, y + r, std::span<const TextCell>(saved[r], static_cast<std::size_t>(cols)));
 }
 
 void writeClipped(std::string_view text, int x, int y, int right, std::uint8_t attr) {
     own();
     for (char c : text) {
         if (x > right) break;
-        put(x++, y, Cell{static_cast<std::uint8_t>(c), attr});
+        put(x++, y, classicCell(static_cast<std::uint8_t>(c), attr));
     }
 }
 
@@ -74,7 +73,7 @@ void placeCursor(int x, int y, bool wrapDue = false) {
     screen().wrapDue = wrapDue;
 }
 
-void fill(const Rect& r, Cell c) {
+void fill(const Rect& r, const TextCell& c) {
     for (int y = r.y1; y <= r.y2; ++y)
         for (int x = r.x1; x <= r.x2; ++x) put(x, y, c);
 }
@@ -88,7 +87,7 @@ void fill(const Rect& r, Cell c) {
 struct ScreenSave {
     Rect area;
     bool beforeTakeOver;   // taken while the terminal still showed its own screen
-    Cell** rows;
+    TextCell** rows;
 };
 
 namespace {
@@ -114,15 +113,15 @@ ScreenSave* saveRect(int x1, int y1, int x2, int y2) {
     Rect area{x1, y1, x2, y2};
     if (!onScreen(area)) return nullptr;
     int rows = y2 - y1 + 1, cols = x2 - x1 + 1;
-    void* block = heapAlloc(static_cast<std::uint32_t>(sizeof(ScreenSave) + rows * sizeof(Cell*)));
+    void* block = heapAlloc(static_cast<std::uint32_t>(sizeof(ScreenSave) + rows * sizeof(TextCell*)));
     if (block == nullptr) return nullptr;
     auto* save = static_cast<ScreenSave*>(block);
     save->area = area;
     save->beforeTakeOver = !screen().owned;
-    save->rows = reinterpret_cast<Cell**>(static_cast<char*>(block) + sizeof(ScreenSave));
+    save->rows = reinterpret_cast<TextCell**>(static_cast<char*>(block) + sizeof(ScreenSave));
     std::fill_n(save->rows, rows, nullptr);
     for (int r = 0; r < rows; ++r) {
-        save->rows[r] = static_cast<Cell*>(heapAlloc(static_cast<std::uint32_t>(cols * sizeof(Cell))));
+        save->rows[r] = static_cast<TextCell*>(heapAlloc(static_cast<std::uint32_t>(cols * sizeof(TextCell))));
         if (save->rows[r] == nullptr) {
             releaseSave(save);
             return nullptr;
@@ -141,8 +140,7 @@ void restoreRect(ScreenSave*& save, CallSite where) {
         giveBack();   // the whole screen as it was before the kit drew on it
     } else {
         own();
-        for (int r = 0; r <= a.y2 - a.y1; ++r)
-            for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, save->rows[r][c]);
+        putRows(a.x1, a.y1, a.y2 - a.y1 + 1, a.x2 - a.x1 + 1, save->rows);
     }
     releaseSave(save, where);
 }
@@ -197,28 +195,27 @@ bool DisplayWindow(WindowRec* w) {
     own();
     if (w->framed) {
         const FrameChars& c = w->chars;
-        Cell h{c[4], w->frameAttr}, v{c[5], w->frameAttr};
+        const TextCell h = classicCell(c[4], w->frameAttr), v = classicCell(c[5], w->frameAttr);
         fill({f.x1 + 1, f.y1, f.x2 - 1, f.y1}, h);
         fill({f.x1 + 1, f.y2, f.x2 - 1, f.y2}, h);
         fill({f.x1, f.y1 + 1, f.x1, f.y2 - 1}, v);
         fill({f.x2, f.y1 + 1, f.x2, f.y2 - 1}, v);
-        put(f.x1, f.y1, {c[0], w->frameAttr});
-        put(f.x1, f.y2, {c[1], w->frameAttr});
-        put(f.x2, f.y1, {c[2], w->frameAttr});
-        put(f.x2, f.y2, {c[3], w->frameAttr});
+        put(f.x1, f.y1, classicCell(c[0], w->frameAttr));
+        put(f.x1, f.y2, classicCell(c[1], w->frameAttr));
+        put(f.x2, f.y1, classicCell(c[2], w->frameAttr));
+        put(f.x2, f.y2, classicCell(c[3], w->frameAttr));
         int width = w->interior.x2 - w->interior.x1 + 1;
         std::string_view title = w->header.view().substr(0, static_cast<std::size_t>(width));
         int x = w->interior.x1 + (width - static_cast<int>(title.size())) / 2;
-        for (char ch : title) put(x++, f.y1, {static_cast<std::uint8_t>(ch), w->headerAttr});
+        for (char ch : title) put(x++, f.y1, classicCell(static_cast<std::uint8_t>(ch), w->headerAttr));
     }
     if (w->contents != nullptr) {
         ScreenSave*& kept = w->contents;
         const Rect& a = kept->area;
-        for (int r = 0; r <= a.y2 - a.y1; ++r)
-            for (int c = 0; c <= a.x2 - a.x1; ++c) put(a.x1 + c, a.y1 + r, kept->rows[r][c]);
+        putRows(a.x1, a.y1, a.y2 - a.y1 + 1, a.x2 - a.x1 + 1, kept->rows);
         releaseSave(kept);
     } else if (w->clearWhenShown) {
-        fill(w->interior, {' ', w->winAttr});
+        fill(w->interior, classicCell(' ', w->winAttr));
     }
     w->prevWindow = screen().window;
     w->prevX = screen().x;
@@ -264,18 +261,19 @@ void disposeWindow(WindowRec*& w, CallSite where) {
 
 // ---- The screen, the cursor and the text attribute ----
 
-std::uint8_t screenWidth() { return static_cast<std::uint8_t>(screen().width); }
-std::uint8_t screenHeight() { return static_cast<std::uint8_t>(screen().height); }
+// The classic routines tell at most 255 by 255, whatever the screen's size.
+std::uint8_t screenWidth() { return static_cast<std::uint8_t>(std::min(screen().width, 255)); }
+std::uint8_t screenHeight() { return static_cast<std::uint8_t>(std::min(screen().height, 255)); }
 
 Cell screenCell(int x, int y) {
-    if (!wholeScreen().contains(x, y)) return kBlank;
-    return cellAt(x, y);
+    if (!wholeScreen().contains(x, y)) return Cell{' ', 7};
+    return internal::classicOf(cellAt(x, y));
 }
 
 void clrScr() {
     screen();
     own();
-    fill(screen().window, {' ', textAttr});
+    fill(screen().window, classicCell(' ', textAttr));
     placeCursor(screen().window.x1, screen().window.y1);
 }
 

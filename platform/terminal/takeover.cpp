@@ -51,7 +51,7 @@ bool termHasAlternateScreen() { return alternateScreenFor(std::getenv("TERM")); 
 void termTakeOver(int columns, int rows) {
     if (term.owned || !conIsTerminal()) return;
     term.r = Renderer{};
-    term.r.sixteenColours = sixteenColoursFor(std::getenv("TERM"));
+    term.r.caps = consoleColorCaps();
     term.r.alternateScreen = termHasAlternateScreen();
     term.r.charset = &terminalCharset();
     term.mouse = false;
@@ -92,7 +92,7 @@ void termResize(int columns, int rows) {
     termForget();
 }
 
-void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
+void termPresent(std::span<const TextCell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible) {
     if (!term.owned || columns != term.r.columns) return;
     std::string out;

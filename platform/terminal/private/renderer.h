@@ -2,9 +2,17 @@
 // a terminal show them; private to the platform, not for modules or programs.
 //
 // The record keeps what the terminal shows, so that each drawing sends only
-// the cells that differ, and of an attribute only what changed. Drawing goes
+// the cells that differ, and of a style only what changed. Drawing goes
 // into a string (the routines render*), which the term* routines write to the
 // console's terminal; without a terminal those do nothing.
+//
+// Wide characters: both halves are drawn from the first, and a wide
+// character the terminal cannot show whole (its second half past the part
+// the terminal shows) is drawn as a blank. Where terminals may draw a cell
+// wider or narrower than its cells (any wide character but the East Asian
+// scripts' and full-width forms, any cell with code points attached), the
+// next cell drawn starts with a cursor position, so that the rest of the row
+// lines up whatever the terminal made of it.
 #pragma once
 
 // Private to the textmodes library: its own build defines TEXTMODES_BUILDING_LIBRARY.
@@ -19,7 +27,10 @@
 #include <vector>
 
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/terminal/style.h>
+#include "cell.h"
 #include "charset.h"
+#include "sgr.h"
 
 namespace pf::internal {
 
@@ -28,13 +39,14 @@ inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kMouseOff = "\x1b[?1000l\x1b[?1006l";
 
 struct Renderer {
-    bool sixteenColours = true;    // bright foregrounds as the colours 90-97, else as bold
+    ColorCaps caps;                // what the terminal shows of colours and styles
     bool alternateScreen = true;   // the terminal has a screen of its own for full-screen programs
     int columns = 0, rows = 0;     // the screen's size, fixed at the take-over
     int visibleColumns = 0, visibleRows = 0;   // its top-left part that the terminal shows
-    std::vector<Cell> shown;       // what the terminal shows
+    std::vector<TextCell> shown;   // what the terminal shows
     int x = -1, y = -1;            // where the terminal's cursor is (-1: not known)
-    int attr = -1;                 // the attribute set on the terminal (-1: not known)
+    tmx::Style style;              // the style set on the terminal, where styleKnown
+    bool styleKnown = false;
     int visible = -1;              // cursor visibility on the terminal (-1: not known)
     bool clearFirst = false;       // the terminal shows something unknown: clear and draw all
     const Charset* charset = nullptr;   // the locale's character set (none: UTF-8)
@@ -59,10 +71,19 @@ void renderForget(Renderer& r, int termColumns, int termRows);
 // Draws the cells of the rows marked in `dirty` that differ from what the
 // terminal shows (every row after renderForget), only where the terminal
 // shows them, then puts its cursor at (x, y) and shows or hides it. Glyphs
-// go in UTF-8, or in the record's charset; a drawing that used the
-// terminal's line-drawing set leaves it before it ends.
-void renderCells(Renderer& r, std::span<const Cell> cells, std::span<const std::uint8_t> dirty, int x, int y,
+// go in UTF-8, or in the record's charset (a character it lacks as '?'); a
+// drawing that used the terminal's line-drawing set leaves it before it ends.
+void renderCells(Renderer& r, std::span<const TextCell> cells, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible, std::string& out);
+
+// Draws the cells of one row (1 to visibleRows; `cells` the whole row) that
+// differ from what the terminal shows, and records them as shown.
+void renderRow(Renderer& r, std::span<const TextCell> cells, int y, std::string& out);
+
+// Whether terminals agree on a wide character's two columns (the East Asian
+// scripts' wide characters and the full-width forms): after any other, the
+// renderer does not count on where the terminal's cursor went.
+bool surelyWide(char32_t cp);
 
 // The escape sequence that changes the terminal's attribute from `from`
 // (-1: not known) to `to`: only the parts that changed (foreground,

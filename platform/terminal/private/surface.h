@@ -15,10 +15,12 @@
 #endif
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <textmodes/platform/terminal/screen.h>
+#include "cell.h"
 
 namespace pf::internal {
 
@@ -31,7 +33,9 @@ struct Surface {
     bool owned = false;                // the kit draws on the terminal (or, headless, on the cells)
     int width = 80, height = 25;       // the terminal's size at the first use (and after, when the
                                        // screen follows it: surfaceResize)
-    std::vector<Cell> cells;
+    bool unlimited = false;            // the screen takes the terminal's size whatever it is (the
+                                       // new routines are in use), not at most 255 by 255
+    std::vector<TextCell> cells;
     std::vector<std::uint8_t> dirty;   // rows changed since they were last shown
     Rect window{1, 1, 80, 25};         // the current window
     int x = 1, y = 1;                  // the cursor, absolute: always a cell of the screen
@@ -43,6 +47,34 @@ struct Surface {
 // The cells, made at the first call (blanks in attribute 7, the size of the
 // terminal, at most 255 by 255; 80 by 25 without a terminal).
 Surface& surface();
+
+// The largest number of columns and of rows the screen takes: 255, or no
+// limit once surfaceUnlimited was called.
+int surfaceLimit();
+
+// The screen takes the terminal's size from now on, whatever it is (the new
+// routines, canvas.h), and follows it when it changes: at once and at every
+// showing.
+void surfaceUnlimited();
+
+// Whether (x, y) is a cell of the screen.
+inline bool surfaceHas(const Surface& s, int x, int y) { return x >= 1 && y >= 1 && x <= s.width && y <= s.height; }
+
+// The cell at (x, y) of the screen, which must be on it.
+inline TextCell& surfaceAt(Surface& s, int x, int y) {
+    return s.cells[static_cast<std::size_t>(y - 1) * s.width + (x - 1)];
+}
+
+// Writes a cell at (x, y) (nothing off the screen): a narrow one, or a wide
+// character's first half with its continuation after it (which must lie on
+// the screen). A wide character partly written over has its other half
+// blanked, in its own style.
+void surfaceSet(Surface& s, int x, int y, const TextCell& cell);
+
+// Writes a row of saved cells from (x, y) on, cut at the screen's edge: a
+// continuation at the run's start and a wide character's first half at its
+// end (their other halves outside the run) become blanks in their style.
+void surfacePlaceRun(Surface& s, int x, int y, std::span<const TextCell> run);
 
 // The kit takes the screen over (the renderer takes the terminal, console
 // text goes on the cells from then on) and gives it back (the terminal shows

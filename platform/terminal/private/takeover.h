@@ -25,7 +25,7 @@ void termRelease();
 
 // renderForget at the terminal's size now, and renderCells on the terminal.
 void termForget();
-void termPresent(std::span<const Cell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
+void termPresent(std::span<const TextCell> cells, int columns, std::span<const std::uint8_t> dirty, int x, int y,
                  bool visible);
 
 // The screen's new size: the next drawing clears the terminal and draws all.

@@ -193,11 +193,11 @@ TEST(Charset, TheRendererDrawsFramesInTheLineDrawingSet) {
         r.charset = &cs;
         std::string out;
         pf::internal::renderStart(r, 10, 3, 10, 3, out);
-        std::vector<pf::Cell> cells(30, pf::Cell{' ', 7});
+        std::vector<pf::internal::TextCell> cells(30, pf::internal::classicCell(' ', 7));
         const std::uint8_t top[] = {0xD5, 0xCD, 'T', 0xCD, 0xB8};
-        for (int i = 0; i < 5; ++i) cells[i] = pf::Cell{top[i], 0x1F};
-        cells[10] = pf::Cell{0xB3, 7};
-        cells[11] = pf::Cell{0x82, 7};
+        for (int i = 0; i < 5; ++i) cells[i] = pf::internal::classicCell(top[i], 0x1F);
+        cells[10] = pf::internal::classicCell(0xB3, 7);
+        cells[11] = pf::internal::classicCell(0x82, 7);
         std::vector<std::uint8_t> dirty(3, 1);
         pf::internal::renderCells(r, cells, dirty, 1, 1, true, out);
         vt::Model m(10, 3);

@@ -1,7 +1,7 @@
 // The screen kit under test runs headless, on its cells alone: the test
 // process leaves its controlling terminal (if it has one) before any console
-// use, and a test that still finds a terminal is skipped rather than drawing
-// on it.
+// use, and a test that still finds a terminal fails rather than drawing on
+// it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ struct HeapFigures {
 
 }  // namespace headless
 
-#define REQUIRE_HEADLESS()                                                        \
-    do {                                                                          \
-        if (pf::conIsTerminal()) GTEST_SKIP() << "runs headless only (a terminal is attached)"; \
+#define REQUIRE_HEADLESS()                                                                     \
+    do {                                                                                       \
+        if (pf::conIsTerminal()) GTEST_FAIL() << "cannot run: it runs headless only, and a terminal is attached"; \
     } while (0)

@@ -1,14 +1,19 @@
 // The renderer's bytes read back through a model of a terminal: after every
 // drawing the model shows exactly the screen's cells, whatever changed, in
-// 16 and in 8 colours, on a terminal of the screen's size or a smaller one.
+// 16 and in 8 colours, on a terminal of the screen's size or a smaller one;
+// wide characters, attached code points and styles of every kind; rows that
+// line up on a terminal that draws some characters at other widths.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/private/renderer.h>
+#include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/text/cp437.h>
+#include "unit/screen/headless.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -16,16 +21,20 @@ namespace {
 using pf::Cell;
 using pf::internal::Renderer;
 
+using pf::internal::TextCell;
+
+// A screen of cells as the console keeps them; classic cells are set as the
+// classic routines write them.
 struct Screen {
     int columns, rows;
-    std::vector<Cell> cells;
+    std::vector<TextCell> cells;
     std::vector<std::uint8_t> dirty;
-    Screen(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r, Cell{' ', 7}), dirty(r, 0) {}
-    void set(int x, int y, Cell c) {
+    Screen(int c, int r) : columns(c), rows(r), cells(static_cast<std::size_t>(c) * r), dirty(r, 0) {}
+    void set(int x, int y, Cell c) { set(x, y, pf::internal::classicCell(c.ch, c.attr)); }
+    void set(int x, int y, const TextCell& c) {
         cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)] = c;
         dirty[y - 1] = 1;
     }
-    Cell at(int x, int y) const { return cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)]; }
 };
 
 // Every cell the terminal shows against the screen's cell there.
@@ -49,7 +58,7 @@ TEST(Renderer, EveryRunOfChangesShowsExactlyTheCells) {
         Screen s(80, 25);
         vt::Model m(80, 25);
         Renderer r;
-        r.sixteenColours = sixteen;
+        r.caps.sixteenColours = sixteen;
         std::string out;
         pf::internal::renderStart(r, 80, 25, 80, 25, out);
         m.feed(out);
@@ -178,6 +187,125 @@ TEST(Renderer, TerminalsWithoutAnAlternateScreenAreClearedInstead) {
         EXPECT_TRUE(m.cursorVisible());
         EXPECT_EQ(m.errors, 0);
     }
+}
+
+// The headless screen's cells, written by the new routines, drawn again and
+// again: the terminal shows them all, wide characters whole.
+TEST(RendererText, WideAndCombinedCharactersInAnyStyleShowExactlyTheCells) {
+    REQUIRE_HEADLESS();
+    const char* pieces[] = {"ab", "\u65e5\u672c\u8a9e", "e\u0301", "\U0001F642", "\U0001F44D\U0001F3FD", "\uff21",
+                            "\u2764\ufe0f", "\U0001F468\u200d\U0001F469", "\x1b[31m", "\xff", "\u2552\u2550"};
+    for (int columns : {40, 41}) {
+        SCOPED_TRACE(columns);
+        pf::internal::surfaceUnlimited();
+        pf::internal::surfaceResize(columns, 8);
+        pf::internal::Surface& s = pf::internal::surface();
+        std::mt19937 rng(static_cast<unsigned>(columns));
+        for (int terminal : {columns, columns - 1, columns - 2}) {   // a wide character in the last column it shows
+            SCOPED_TRACE(terminal);
+            Renderer r;
+            r.caps.colors = 256;   // a terminal that shows every style as it is
+            r.caps.rgb = true;
+            r.caps.flags = 0x7F;
+            vt::Model m(terminal, 8);
+            std::string out;
+            pf::internal::renderStart(r, columns, 8, terminal, 8, out);
+            m.feed(out);
+            std::fill(s.dirty.begin(), s.dirty.end(), 1);   // what the last terminal was shown
+            for (int round = 0; round < 200; ++round) {
+                for (int k = 1 + static_cast<int>(rng() % 5); k > 0; --k) {
+                    std::string text;
+                    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+                    tmx::Style style = rng() % 2 ? tmx::classicStyle(static_cast<std::uint8_t>(rng()))
+                                                 : tmx::Style{tmx::indexedColor(static_cast<std::uint8_t>(rng())),
+                                                              tmx::rgbColor(1, 2, 3), static_cast<std::uint8_t>(rng() & 0x7F)};
+                    const int row = 1 + static_cast<int>(rng() % 8), col = 1 + static_cast<int>(rng() % columns);
+                    if (rng() % 4) tmx::put(row, col, text, style);
+                    else pf::writeAt(text, row, col, static_cast<std::uint8_t>(rng()));
+                }
+                out.clear();
+                pf::internal::renderCells(r, s.cells, s.dirty, 1, 1, false, out);
+                std::fill(s.dirty.begin(), s.dirty.end(), 0);
+                m.feed(out);
+                ASSERT_EQ(vt::firstDifference(m, s.cells, columns, 8), "") << "round " << round;
+            }
+        }
+    }
+    pf::internal::surfaceResize(80, 25);
+}
+
+// A terminal that draws an emoji (or a character with a selector after it)
+// at another width than most: the renderer puts the cursor where the next
+// cell goes, so the rest of the row lines up with the rows above it. Wide
+// characters all terminals agree on need no move.
+TEST(RendererText, RowsLineUpOnATerminalThatMeasuresAnEmojiOtherwise) {
+    REQUIRE_HEADLESS();
+    pf::internal::surfaceUnlimited();
+    pf::internal::surfaceResize(20, 4);
+    pf::internal::Surface& s = pf::internal::surface();
+    const tmx::Style plain = tmx::classicStyle(7);
+    tmx::fill({1, 1, 4, 20}, plain);
+    tmx::put(1, 1, "abcdefghijkl", plain);
+    tmx::put(2, 1, "\U0001F642cd\u2764\ufe0fghijkl", plain);
+    tmx::put(3, 1, "\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e", plain);
+    tmx::put(4, 1, "e\u0301bcdefghijkl", plain);
+    for (int emojiWidth : {1, 2, 3}) {
+        SCOPED_TRACE(emojiWidth);
+        vt::Model m(20, 4);
+        const auto standard = m.width;
+        m.width = [&](char32_t cp) {   // 🙂 at another width, and VS16 widening what it follows (as kitty)
+            if (cp == U'\U0001F642') return emojiWidth;
+            if (cp == U'\ufe0f') return 1;
+            return standard(cp);
+        };
+        Renderer r;
+        std::string out;
+        pf::internal::renderStart(r, 20, 4, 20, 4, out);
+        std::fill(s.dirty.begin(), s.dirty.end(), 1);
+        pf::internal::renderCells(r, s.cells, s.dirty, 1, 1, false, out);
+        m.feed(out);
+        // Past the odd ones, every character in its column.
+        for (int y : {2, 4})
+            for (int x = y == 2 ? 3 : 2; x <= 12; ++x) {
+                if (y == 2 && x == 5) continue;   // the heart with its selector, however wide it is drawn
+                EXPECT_EQ(m.at(x, y).ch, s.cells[static_cast<std::size_t>(y - 1) * 20 + (x - 1)].cp) << x << "," << y;
+            }
+        // The CJK row: one move to its start, none inside it.
+        const std::size_t start = out.find("\x1b[3;1H");
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(out.find("\x1b[3;", start + 1), std::string::npos) << out.substr(start);
+        EXPECT_EQ(m.at(11, 3).ch, U'\u8a9e');
+    }
+    pf::internal::surfaceResize(80, 25);
+}
+
+// A terminal in a locale of one byte per character: what the set has in
+// its bytes, frames in the line-drawing set, the rest as '?' (one column
+// each, a wide character as '?' and a blank).
+TEST(RendererText, ALatin1TerminalGetsItsBytesAndQuestionMarksForTheRest) {
+    REQUIRE_HEADLESS();
+    pf::internal::TermStrings t;
+    ASSERT_TRUE(pf::internal::readTermStrings("xterm-256color", t));
+    pf::internal::Charset cs = pf::internal::makeCharset("ISO-8859-1", true, t);
+    pf::internal::surfaceResize(20, 2);
+    pf::internal::Surface& s = pf::internal::surface();
+    tmx::fill({1, 1, 2, 20}, tmx::classicStyle(7));
+    tmx::put(1, 1, "\u00c3\u00e9\u65e5x\u2550e\u0301\U0001F642|", tmx::classicStyle(0x1F));
+    Renderer r;
+    r.charset = &cs;
+    std::string out;
+    pf::internal::renderStart(r, 20, 2, 20, 2, out);
+    std::fill(s.dirty.begin(), s.dirty.end(), 1);
+    pf::internal::renderCells(r, s.cells, s.dirty, 1, 1, false, out);
+    vt::Model m(20, 2);
+    m.latin1 = true;
+    m.feed(out);
+    EXPECT_EQ(m.errors, 0);
+    std::u32string row;
+    for (int x = 1; x <= 10; ++x) row += m.at(x, 1).ch;
+    EXPECT_EQ(row, U"\u00c3\u00e9? x\u2500e? |") << "the double line as the set's line";
+    for (unsigned char b : out) EXPECT_FALSE(b >= 0x80 && b < 0xA0) << "no C1 control";
+    pf::internal::surfaceResize(80, 25);
 }
 
 }  // namespace

@@ -4,38 +4,82 @@
 // (or Latin-1 ones, for a terminal in a Latin-1 locale), the keypad modes
 // (ESC =, ESC >), the line-drawing set (ESC ( 0 and ESC ( B for G0, ESC ) 0
 // with SO and SI for G1), and the wait to wrap after the last column. Colours are kept as PC
-// attributes: the terminal's colour order mapped back to the PC's. Rows and runs (see edit()):
+// attributes: the terminal's colour order mapped back to the PC's; the whole style (256 and RGB
+// colours, the default ones, each flag) is kept beside them as the SGR
+// parameters set it. Rows and runs (see edit()):
 // the scroll region (CSI t;b r), index and reverse index (LF and ESC D at its bottom, ESC M at its
 // top), scrolling (CSI n S, CSI n T), inserting and deleting lines (CSI n L, CSI n M), erasing
 // (CSI K, CSI n X) and repeating (CSI n b).
+//
+// Wide characters as xterm draws them: a character of width 2 takes its
+// cell and the next (a continuation, width 0); one that would start in the
+// last column leaves it blank and starts the next row; writing over either
+// half of one blanks the other. A code point of width 0 is attached to the
+// cell before the cursor. The widths are the model's own, `width` (by
+// default glibc's wcwidth in C.UTF-8: a terminal's measure, independent of
+// the library's table), so that a test can play a terminal that measures
+// some characters otherwise.
 #pragma once
+
+#include <locale.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/terminal/style.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/terminal/private/cell.h>
 
 namespace vt {
 
 struct Glyph {
     char32_t ch = U' ';
     std::uint8_t attr = 7;
-    friend bool operator==(const Glyph&, const Glyph&) = default;
+    std::u32string marks{};        // the zero-width code points attached
+    int width = 1;                 // 2: a wide character; 0: its second half
+    tmx::Style style = tmx::classicStyle(7);
+    friend bool operator==(const Glyph& a, const Glyph& b) {
+        return a.ch == b.ch && a.attr == b.attr && a.marks == b.marks && a.width == b.width;
+    }
 };
+
+// glibc's width of a code point in C.UTF-8 (-1: not printable), whatever
+// the process's own locale. A missing C.UTF-8 ends the test.
+inline int wcwidthUtf8(char32_t cp) {
+    static const locale_t utf8 = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (l == static_cast<locale_t>(0)) {
+            std::fprintf(stderr, "the model terminal needs the C.UTF-8 locale\n");
+            std::abort();
+        }
+        return l;
+    }();
+    locale_t old = uselocale(utf8);
+    int w = wcwidth(static_cast<wchar_t>(cp));
+    uselocale(old);
+    return w;
+}
 
 // A cell erased on a terminal without bce: in its default colours, which
 // no PC attribute names.
-inline constexpr Glyph kErased{U'\0', 7};
+inline const Glyph kErased{U'\0', 7};
 
 class Model {
 public:
     Model(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
+
+    // The terminal's width of a code point (1 where it says -1, as xterm
+    // moves one column for a character it does not know).
+    std::function<int(char32_t)> width = [](char32_t cp) { return cp < 0x80 ? 1 : wcwidthUtf8(cp); };
 
     void feed(std::string_view bytes) {
         std::size_t i = 0;
@@ -100,6 +144,15 @@ private:
         return static_cast<std::uint8_t>(f | bg_ << 4 | (blink_ ? 0x80 : 0));
     }
 
+    Glyph& cell(int x, int y) { return cells_[static_cast<std::size_t>(y - 1) * columns_ + (x - 1)]; }
+
+    // A cell written over: the other half of a wide character it was part of becomes a blank.
+    void unpair(int x, int y) {
+        Glyph& c = cell(x, y);
+        if (c.width == 0 && x > 1) cell(x - 1, y) = Glyph{U' ', cell(x - 1, y).attr, {}, 1, cell(x - 1, y).style};
+        if (c.width == 2 && x < columns_) cell(x + 1, y) = Glyph{U' ', cell(x + 1, y).attr, {}, 1, cell(x + 1, y).style};
+    }
+
     // A character in the line-drawing set where that is in use (the VT100's
     // set: the letters j..x are the frame's pieces, ` a f g ~ the symbols).
     char32_t drawing(char32_t c) const {
@@ -116,15 +169,54 @@ private:
     }
 
     void glyph(char32_t ch) {
-        if (pendingWrap_) {
+        int w = latin1 ? 1 : width(ch);
+        if (w < 0) w = 1;
+        if (w == 0) {   // attached to the cell before the cursor
+            int x = pendingWrap_ ? x_ : x_ - 1;
+            if (x < 1) return;
+            Glyph* c = &cell(x, y_);
+            if (c->width == 0 && x > 1) c = &cell(x - 1, y_);
+            c->marks += ch;
+            return;
+        }
+        if (w == 2 && columns_ == 1) w = 1;
+        if (pendingWrap_ || (w == 2 && x_ == columns_)) {
+            if (!pendingWrap_) {   // no room for its second half: the last column stays blank
+                unpair(x_, y_);
+                cell(x_, y_) = Glyph{U' ', attr(), {}, 1, style_};
+            }
             x_ = 1;
             lineFeed();
             pendingWrap_ = false;
         }
-        cells_[static_cast<std::size_t>(y_ - 1) * columns_ + (x_ - 1)] = {ch, attr()};
+        unpair(x_, y_);
+        if (w == 2) unpair(x_ + 1, y_);
+        cell(x_, y_) = Glyph{ch, attr(), {}, w, style_};
         last_ = ch;
-        if (x_ == columns_) pendingWrap_ = true;
-        else ++x_;
+        if (w == 2) cell(x_ + 1, y_) = Glyph{0, attr(), {}, 0, style_};
+        const int last = x_ + w - 1;
+        if (last == columns_) {
+            x_ = last;
+            pendingWrap_ = true;
+        } else {
+            x_ = last + 1;
+        }
+    }
+
+    // Extended colours: 5;N or 2;R;G;B after 38 or 48; the index of the
+    // last parameter taken.
+    std::size_t extended(const std::vector<int>& n, std::size_t i, tmx::Color& c) {
+        if (i + 2 < n.size() && n[i + 1] == 5) {
+            c = tmx::indexedColor(static_cast<std::uint8_t>(n[i + 2]));
+            return i + 2;
+        }
+        if (i + 4 < n.size() && n[i + 1] == 2) {
+            c = tmx::rgbColor(static_cast<std::uint8_t>(n[i + 2]), static_cast<std::uint8_t>(n[i + 3]),
+                              static_cast<std::uint8_t>(n[i + 4]));
+            return i + 4;
+        }
+        ++errors;
+        return n.size();
     }
 
     static std::vector<int> numbers(std::string_view p) {
@@ -153,19 +245,40 @@ private:
                 break;
             case 'J':
                 if (n[0] != 2) ++errors;
-                for (auto& c : cells_) c = {U' ', static_cast<std::uint8_t>(7 | bg_ << 4)};
+                for (auto& c : cells_) {
+                    c = Glyph{U' ', static_cast<std::uint8_t>(7 | bg_ << 4)};
+                    c.style.bg = style_.bg;
+                }
                 break;
             case 'm':
                 sgrBytes += static_cast<int>(params.size()) + 3;
-                for (int c : n) {
-                    if (c == 0) fg_ = 7, bg_ = 0, bold_ = false, blink_ = false;
-                    else if (c == 1) bold_ = true;
-                    else if (c == 22) bold_ = false;
-                    else if (c == 5) blink_ = true;
-                    else if (c == 25) blink_ = false;
-                    else if (c >= 30 && c <= 37) fg_ = kPc[c - 30];
-                    else if (c >= 90 && c <= 97) fg_ = kPc[c - 90] + 8;
-                    else if (c >= 40 && c <= 47) bg_ = kPc[c - 40];
+                for (std::size_t i = 0; i < n.size(); ++i) {
+                    const int c = n[i];
+                    auto flag = [&](std::uint8_t f, bool on) {
+                        style_.flags = static_cast<std::uint8_t>(on ? style_.flags | f : style_.flags & ~f);
+                    };
+                    if (c == 0) fg_ = 7, bg_ = 0, bold_ = false, blink_ = false, style_ = tmx::Style{tmx::defaultColor(), tmx::defaultColor(), 0};
+                    else if (c == 1) bold_ = true, flag(tmx::kBold, true);
+                    else if (c == 2) flag(tmx::kDim, true);
+                    else if (c == 3) flag(tmx::kItalic, true);
+                    else if (c == 4) flag(tmx::kUnderline, true);
+                    else if (c == 7) flag(tmx::kReverse, true);
+                    else if (c == 9) flag(tmx::kStrike, true);
+                    else if (c == 22) bold_ = false, flag(tmx::kBold | tmx::kDim, false);
+                    else if (c == 23) flag(tmx::kItalic, false);
+                    else if (c == 24) flag(tmx::kUnderline, false);
+                    else if (c == 27) flag(tmx::kReverse, false);
+                    else if (c == 29) flag(tmx::kStrike, false);
+                    else if (c == 5) blink_ = true, flag(tmx::kBlink, true);
+                    else if (c == 25) blink_ = false, flag(tmx::kBlink, false);
+                    else if (c >= 30 && c <= 37) fg_ = kPc[c - 30], style_.fg = tmx::classicColor(static_cast<std::uint8_t>(fg_));
+                    else if (c >= 90 && c <= 97) fg_ = kPc[c - 90] + 8, style_.fg = tmx::classicColor(static_cast<std::uint8_t>(fg_));
+                    else if (c >= 40 && c <= 47) bg_ = kPc[c - 40], style_.bg = tmx::classicColor(static_cast<std::uint8_t>(bg_));
+                    else if (c >= 100 && c <= 107) style_.bg = tmx::classicColor(static_cast<std::uint8_t>(kPc[c - 100] + 8));
+                    else if (c == 39) style_.fg = tmx::defaultColor();
+                    else if (c == 49) style_.bg = tmx::defaultColor();
+                    else if (c == 38) i = extended(n, i, style_.fg);
+                    else if (c == 48) i = extended(n, i, style_.bg);
                     else ++errors;
                 }
                 break;
@@ -240,23 +353,55 @@ private:
     int fg_ = 7, bg_ = 0;
     bool bold_ = false, blink_ = false;
     bool g0Drawing_ = false, g1Drawing_ = false, shifted_ = false;
+    tmx::Style style_{tmx::defaultColor(), tmx::defaultColor(), 0};
     std::map<int, bool> modes_;
 };
 
+// A cell of the screen as the model shows it: its character (the code
+// point 0 as a blank), its attached code points, its width, its classic
+// attribute.
+inline Glyph expected(const pf::internal::TextCell& c) {
+    Glyph g{c.width == pf::internal::kContinuation ? 0 : c.cp == 0 ? U' ' : c.cp, pf::internal::classicAttr(c.style)};
+    g.marks = std::u32string(pf::internal::marksOf(c.marks));
+    g.width = c.width;
+    return g;
+}
+
+// A colour as the terminal numbers it: each of the 16 as its number in the
+// terminal's palette, whether it was set as a classic colour or as one of the 256.
+inline tmx::Color paletteColor(const tmx::Color& c) {
+    static constexpr std::uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // PC colour -> terminal colour
+    if (c.kind != tmx::Color::Kind::Classic) return c;
+    return tmx::indexedColor(static_cast<std::uint8_t>(kAnsi[c.index & 7] | (c.index & 8)));
+}
+
+inline bool sameStyle(const tmx::Style& a, const tmx::Style& b) {
+    return paletteColor(a.fg) == paletteColor(b.fg) && paletteColor(a.bg) == paletteColor(b.bg) && a.flags == b.flags;
+}
+
 // Where a terminal does not show a screen of cells (columns by rows, row by
 // row) as it should: its first cell, within both, that differs, or the bytes
-// it did not understand; empty when it shows every cell exactly.
-inline std::string firstDifference(const Model& m, const std::vector<pf::Cell>& cells, int columns, int rows) {
+// it did not understand; empty when it shows every cell exactly. A style
+// that is no classic attribute byte is compared whole, as the SGR set it; a
+// wide character whose second half the terminal does not show is a blank.
+inline std::string firstDifference(const Model& m, const std::vector<pf::internal::TextCell>& cells, int columns,
+                                   int rows) {
     if (m.errors) return std::to_string(m.errors) + " bytes the terminal does not understand";
+    const int shownColumns = std::min(m.columns(), columns);
     for (int y = 1; y <= std::min(m.rows(), rows); ++y)
-        for (int x = 1; x <= std::min(m.columns(), columns); ++x) {
-            pf::Cell c = cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)];
-            Glyph want{pf::kCp437ToUnicode[c.ch] == 0 ? U' ' : pf::kCp437ToUnicode[c.ch], c.attr};
+        for (int x = 1; x <= shownColumns; ++x) {
+            const pf::internal::TextCell& c = cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)];
+            Glyph want = expected(c);
+            if (c.width == pf::internal::kWide && x == shownColumns) want = Glyph{U' ', want.attr};
             Glyph got = m.at(x, y);
-            if (got != want) {
-                char text[160];
-                std::snprintf(text, sizeof text, "cell %d,%d: shows U+%X in %u, the screen holds %u in %u", x, y,
-                              static_cast<unsigned>(got.ch), got.attr, c.ch, c.attr);
+            if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
+            bool same = got == want && (tmx::isClassic(c.style) || sameStyle(got.style, c.style));
+            if (!same) {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "cell %d,%d: shows U+%X (+%zu, width %d) in %u, the screen holds U+%X (+%zu, width %d) in %u",
+                              x, y, static_cast<unsigned>(got.ch), got.marks.size(), got.width, got.attr,
+                              static_cast<unsigned>(want.ch), want.marks.size(), want.width, want.attr);
                 return text;
             }
         }

@@ -1,0 +1,443 @@
+// The screen routines for new programs on the headless screen, against a
+// model of cells: a grid of texts (a character and the code points attached
+// to it), widths and styles, written by the rules alone, with the widths of
+// glibc's wcwidth (the measure most terminals draw by). Every write routine,
+// wide characters at every edge, halves written over, the classic routines
+// in between; and the classic reading of what the new routines wrote.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <textmodes/platform/terminal/canvas.h>
+#include <textmodes/platform/terminal/private/surface.h>
+#include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/text/cp437.h>
+#include "unit/screen/headless.h"
+#include "unit/screen/vt_model.h"
+
+namespace {
+
+std::string utf8(std::u32string_view text) {
+    std::string out;
+    for (char32_t cp : text) pf::internal::appendCodePoint(out, cp);
+    return out;
+}
+
+struct ModelCell {
+    std::u32string text = U" ";   // empty: the second half of a wide character
+    int width = 1;
+    tmx::Style style = tmx::classicStyle(7);
+};
+
+// The cells as the rules say.
+class CellModel {
+public:
+    CellModel(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
+
+    ModelCell& at(int x, int y) { return cells_[static_cast<std::size_t>(y - 1) * columns_ + (x - 1)]; }
+
+    // A character of width 1 or 2 at (x, y); a wide character partly
+    // covered is blanked whole.
+    void set(int x, int y, const ModelCell& c) {
+        if (x < 1 || x > columns_ || y < 1 || y > rows_) return;
+        if (c.width == 2 && x == columns_) return set(x, y, blank(c.style));
+        for (int k = x; k < x + c.width; ++k) {
+            ModelCell& old = at(k, y);
+            if (old.width == 0) at(k - 1, y) = blank(at(k - 1, y).style);
+            if (old.width == 2 && k + 1 <= columns_ && k + 1 >= x + c.width) at(k + 1, y) = blank(at(k + 1, y).style);
+        }
+        at(x, y) = c;
+        if (c.width == 2) at(x + 1, y) = ModelCell{U"", 0, c.style};
+    }
+
+    static ModelCell blank(const tmx::Style& s) { return ModelCell{U" ", 1, s}; }
+
+    // What one code point of a text is on the screen: (the character, its width), width 0 attached.
+    static std::pair<char32_t, int> glyph(char32_t cp, bool valid) {
+        if (!valid) return {U'\uFFFD', 1};
+        if (cp < 0x20) return {0x2400 + cp, 1};
+        if (cp == 0x7F) return {U'\u2421', 1};
+        if (cp >= 0x80 && cp < 0xA0) return {U'\uFFFD', 1};
+        if (cp < 0x80) return {cp, 1};
+        const int w = vt::wcwidthUtf8(cp);
+        if (w < 0) return {U'\uFFFD', 1};
+        return {cp, w};
+    }
+
+    int put(int row, int col, std::string_view text, const tmx::Style& style, int width, int skip) {
+        if (row < 1 || row > rows_ || col < 1 || col > columns_ || width == 0) return 0;
+        const int right = width < 0 ? columns_ : std::min(columns_, col + width - 1);
+        // The text as characters laid out from column 0, the marks with the one before.
+        struct Char {
+            char32_t cp;
+            int width;
+            std::u32string marks;
+        };
+        std::vector<Char> chars;
+        for (std::size_t i = 0; i < text.size();) {
+            pf::Utf8Char u = pf::decodeUtf8(text.substr(i));
+            const std::size_t len = u.length == 0 ? text.size() - i : u.length;
+            auto [cp, w] = glyph(u.value, u.length != 0 && u.valid);
+            i += len;
+            if (w == 0) {
+                if (!chars.empty() && chars.back().marks.size() < 16) chars.back().marks += cp;
+            } else {
+                chars.push_back({cp, w, {}});
+            }
+        }
+        int t = 0, last = col - 1;
+        for (const Char& c : chars) {
+            const int start = t;
+            t += c.width;
+            if (t <= skip) continue;
+            if (start < skip) {
+                set(col, row, blank(style));
+                last = col;
+                continue;
+            }
+            const int x = col + start - skip;
+            if (x + c.width - 1 > right) {
+                if (x <= right) set(x, row, blank(style)), last = x;
+                break;
+            }
+            set(x, row, ModelCell{std::u32string(1, c.cp) + c.marks, c.width, style});
+            last = x + c.width - 1;
+        }
+        return last - col + 1;
+    }
+
+    void blanks(int y, int x1, int x2, const tmx::Style& s) {
+        for (int x = std::max(1, x1); x <= std::min(x2, columns_); ++x) set(x, y, blank(s));
+    }
+
+    void putPadded(int row, int col, std::string_view text, const tmx::Style& style, int width, int skip) {
+        int n = put(row, col, text, style, width, skip);
+        if (row >= 1 && row <= rows_ && col >= 1 && width != 0)
+            blanks(row, col + n, width < 0 ? columns_ : col + width - 1, style);
+    }
+
+    void fill(const tmx::Rect& a, const tmx::Style& style, char32_t ch) {
+        auto [cp, w] = glyph(ch, true);
+        if (w == 0) cp = U'\uFFFD', w = 1;
+        const int right = a.col + a.columns - 1;
+        for (int y = a.row; y < a.row + a.rows; ++y) {
+            if (y < 1 || y > rows_) continue;
+            for (int x = a.col; x <= right && x <= columns_; x += w) {
+                if (x < 1) {
+                    blanks(y, 1, x + w - 1, style);
+                } else if (x + w - 1 > right || x + w - 1 > columns_) {
+                    blanks(y, x, right, style);
+                } else {
+                    set(x, y, ModelCell{std::u32string(1, cp), w, style});
+                }
+            }
+        }
+    }
+
+    void writeAt(std::string_view text, int row, int col, std::uint8_t attr) {
+        if (row < 1 || row > rows_ || col < 1 || col > columns_) return;
+        for (char ch : text) {
+            if (col > columns_) break;
+            const char32_t g = pf::kCp437ToUnicode[static_cast<std::uint8_t>(ch)];
+            set(col++, row, ModelCell{std::u32string(1, g == 0 ? U' ' : g), 1, tmx::classicStyle(attr)});
+        }
+    }
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+private:
+    int columns_, rows_;
+    std::vector<ModelCell> cells_;
+};
+
+// The first cell where the screen and the model differ, or empty.
+std::string firstDifference(CellModel& m) {
+    for (int y = 1; y <= m.rows(); ++y)
+        for (int x = 1; x <= m.columns(); ++x) {
+            const tmx::CellText got = tmx::cellAt(y, x);
+            const ModelCell& want = m.at(x, y);
+            if (got.text != utf8(want.text) || got.width != want.width || !(got.style == want.style))
+                return "cell " + std::to_string(x) + "," + std::to_string(y) + ": \"" + got.text + "\" width " +
+                       std::to_string(got.width) + ", the model: \"" + utf8(want.text) + "\" width " +
+                       std::to_string(want.width);
+        }
+    return {};
+}
+
+class Canvas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_HEADLESS();
+        pf::internal::surfaceUnlimited();
+        pf::internal::surfaceResize(kColumns, kRows);
+        tmx::fill({1, 1, kRows, kColumns}, tmx::classicStyle(7));
+    }
+    void TearDown() override { pf::internal::surfaceResize(80, 25); }
+    static constexpr int kColumns = 30, kRows = 6;
+};
+
+// Pieces of text: ASCII, accents precomposed and combining, CJK, Hangul,
+// emoji with and without modifiers and joiners, variation selectors,
+// control characters, broken UTF-8 (a stray continuation byte, a lead byte
+// cut short, an overlong form, a surrogate, a value past U+10FFFF).
+const std::vector<std::string> kPieces = {
+    "a", "Zq", " ", "caf\u00e9", "e\u0301", "\u65e5\u672c\u8a9e", "\ud55c", "\u1112\u1161\u11ab", "\uff21",
+    "\U0001F642", "\u2764\ufe0f", "\U0001F44D\U0001F3FD", "\U0001F468\u200d\U0001F469\u200d\U0001F467",
+    "\U0001F1EB\U0001F1F7", "\u200b", "\u00ad", "\u2460", "\u2500", "\ue000", "\ufffd", "\x01", "\x1b[2J", "\x7f",
+    "\xc2\x85", "\x80", "\xe6\x97", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "\u0301\u0302",
+    "a\u0300\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308\u0309\u030a\u030b\u030c\u030d\u030e\u030f\u0310\u0311",
+};
+
+std::string someText(std::mt19937& rng) {
+    std::string s;
+    for (int n = rng() % 6; n > 0; --n) s += kPieces[rng() % kPieces.size()];
+    return s;
+}
+
+tmx::Style someStyle(std::mt19937& rng) {
+    switch (rng() % 4) {
+    case 0: return tmx::classicStyle(static_cast<std::uint8_t>(rng()));
+    case 1: return tmx::Style{tmx::indexedColor(static_cast<std::uint8_t>(rng())), tmx::defaultColor(), tmx::kBold};
+    case 2: return tmx::Style{tmx::rgbColor(1, 2, static_cast<std::uint8_t>(rng())), tmx::rgbColor(9, 8, 7),
+                              static_cast<std::uint8_t>(rng() & 0x7F)};
+    default: return tmx::Style{};
+    }
+}
+
+// A column near an edge most of the time: the first ones, the last ones.
+int someColumn(std::mt19937& rng, int columns) {
+    switch (rng() % 3) {
+    case 0: return 1 + static_cast<int>(rng() % 3);
+    case 1: return columns - static_cast<int>(rng() % 3);
+    default: return 1 + static_cast<int>(rng() % columns);
+    }
+}
+
+TEST_F(Canvas, EveryWriteRoutineGivesTheModelsCells) {
+    std::mt19937 rng(30);
+    CellModel m(kColumns, kRows);
+    ASSERT_EQ(firstDifference(m), "");
+    for (int step = 0; step < 4000; ++step) {
+        const int row = 1 + static_cast<int>(rng() % kRows), col = someColumn(rng, kColumns);
+        const tmx::Style style = someStyle(rng);
+        const std::string text = someText(rng);
+        const int width = static_cast<int>(rng() % 12) - 2, skip = rng() % 3 ? 0 : static_cast<int>(rng() % 5);
+        std::string what;
+        switch (rng() % 7) {
+        case 0:
+        case 1: {
+            what = "put";
+            const int drawn = tmx::put(row, col, text, style, width, skip);
+            ASSERT_EQ(drawn, m.put(row, col, text, style, width, skip)) << step << " \"" << text << "\"";
+            break;
+        }
+        case 2:
+            what = "putPadded";
+            tmx::putPadded(row, col, text, style, width, skip);
+            m.putPadded(row, col, text, style, width, skip);
+            break;
+        case 3: {
+            what = "fill";
+            const char32_t chars[] = {U' ', U'x', U'\u65e5', U'\U0001F642', U'\u0301', U'\x07', U'\u2592'};
+            const char32_t ch = chars[rng() % std::size(chars)];
+            const tmx::Rect area{row, col - static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 3),
+                                 static_cast<int>(rng() % 8)};
+            tmx::fill(area, style, ch);
+            m.fill(area, style, ch);
+            break;
+        }
+        case 4:
+            what = "clearToEndOfLine";
+            tmx::clearToEndOfLine(row, col, style);
+            m.blanks(row, col, kColumns, style);
+            break;
+        case 5:
+            what = "writeAt";
+        {
+            const auto attr = static_cast<std::uint8_t>(rng());
+            pf::writeAt(text, row, col, attr);   // classic bytes over anything
+            m.writeAt(text, row, col, attr);
+        }
+            break;
+        default:
+            what = "clearToEnd";
+            if (rng() % 8 != 0) continue;
+            tmx::clearToEnd(row, col, style);
+            m.blanks(row, col, kColumns, style);
+            for (int y = row + 1; y <= kRows; ++y) m.blanks(y, 1, kColumns, style);
+        }
+        ASSERT_EQ(firstDifference(m), "") << "step " << step << ", " << what << " at " << row << "," << col
+                                          << " width " << width << " skip " << skip << ": \"" << text << "\"";
+    }
+}
+
+// The strings whose widths nine real terminals were measured drawing: the
+// columns of the majority.
+TEST_F(Canvas, TheMeasuredStringsTakeTheColumnsMostTerminalsDraw) {
+    const struct {
+        const char* text;
+        int columns;
+        int cells;   // the cells holding a character (the rest are second halves)
+        const char* shown = nullptr;   // what the cells hold, where it is not the text
+    } cases[] = {
+        {"ab", 2, 2}, {"\u00e9", 1, 1}, {"e\u0301", 1, 1}, {"\u65e5", 2, 1}, {"\ud55c", 2, 1},
+        {"\u1112\u1161\u11ab", 2, 1}, {"\uff21", 2, 1}, {"\U0001F642", 2, 1}, {"\u2764", 1, 1},
+        {"\u2764\ufe0f", 1, 1}, {"\u263a", 1, 1}, {"\u263a\ufe0f", 1, 1}, {"\U0001F44D\U0001F3FD", 4, 2},
+        {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 6, 3}, {"\U0001F1EB\U0001F1F7", 2, 2}, {"\u200b", 0, 0},
+        {"\u00ad", 1, 1}, {"\u2460", 1, 1}, {"\u03b1", 1, 1}, {"\u2500", 1, 1}, {"\ue000", 1, 1}, {"\ufffd", 1, 1},
+        {"\U0001FAE8", 1, 1, "\ufffd"},   // no majority: shown as U+FFFD
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        tmx::fill({1, 1, 1, kColumns}, tmx::classicStyle(7), U'.');
+        EXPECT_EQ(tmx::put(1, 2, std::string("A") + c.text + "B", tmx::classicStyle(7)), c.columns + 2);
+        EXPECT_EQ(tmx::cellAt(1, 3 + c.columns).text, "B");
+        int characters = 0;
+        std::string text;
+        for (int x = 3; x < 3 + c.columns; ++x) {
+            tmx::CellText got = tmx::cellAt(1, x);
+            characters += got.width != 0;
+            text += got.text;
+        }
+        EXPECT_EQ(characters, c.cells);
+        if (c.columns > 0) {
+            EXPECT_EQ(text, c.shown ? c.shown : c.text) << "every code point kept, in order";
+        }
+        EXPECT_EQ(tmx::cellAt(1, 4 + c.columns).text, ".") << "nothing after the text touched";
+    }
+}
+
+TEST_F(Canvas, WideCharactersAtTheEdgesOfTheAreaAndTheScreen) {
+    const tmx::Style s = tmx::classicStyle(0x1E);
+    tmx::fill({1, 1, kRows, kColumns}, tmx::classicStyle(7), U'.');
+    // At the screen's last column: a blank there, nothing past it.
+    EXPECT_EQ(tmx::put(1, kColumns - 2, "ab\u65e5", s), 3);
+    EXPECT_EQ(tmx::cellAt(1, kColumns).text, " ");
+    EXPECT_EQ(tmx::cellAt(1, kColumns).style, s);
+    // At the last column of a width: the same.
+    EXPECT_EQ(tmx::put(2, 1, "\u65e5\u672cx", s, 3), 3);
+    EXPECT_EQ(tmx::cellAt(2, 1).text, "\u65e5");
+    EXPECT_EQ(tmx::cellAt(2, 2).width, 0);
+    EXPECT_EQ(tmx::cellAt(2, 3).text, " ");
+    EXPECT_EQ(tmx::cellAt(2, 4).text, ".") << "not past the width";
+    // Cut at the start by the scroll: its visible half a blank.
+    EXPECT_EQ(tmx::put(3, 5, "\u65e5\u672c\u8a9e", s, -1, 1), 5);
+    EXPECT_EQ(tmx::cellAt(3, 5).text, " ");
+    EXPECT_EQ(tmx::cellAt(3, 6).text, "\u672c");
+    EXPECT_EQ(tmx::cellAt(3, 8).text, "\u8a9e");
+    EXPECT_EQ(tmx::cellAt(3, 10).text, ".");
+    // Scrolled past entirely, and a skip that lands on a character boundary.
+    EXPECT_EQ(tmx::put(4, 1, "\u65e5\u672c", s, -1, 4), 0);
+    EXPECT_EQ(tmx::put(4, 1, "\u65e5\u672c", s, -1, 2), 2);
+    EXPECT_EQ(tmx::cellAt(4, 1).text, "\u672c");
+    // Left of the screen: cut as a scroll.
+    EXPECT_EQ(tmx::put(5, 0, "\u65e5ab", s), 3);
+    EXPECT_EQ(tmx::cellAt(5, 1).text, " ");
+    EXPECT_EQ(tmx::cellAt(5, 2).text, "a");
+}
+
+TEST_F(Canvas, WritingOverEitherHalfOfAWideCharacterBlanksTheOther) {
+    const tmx::Style wide = tmx::Style{tmx::indexedColor(200), tmx::defaultColor(), tmx::kUnderline};
+    for (bool classic : {false, true})
+        for (int half : {0, 1}) {
+            SCOPED_TRACE(std::string(classic ? "classic" : "new") + (half ? ", second half" : ", first half"));
+            tmx::put(1, 1, "\u65e5\u672c\u8a9e|", wide);
+            if (classic) pf::writeAt("x", 1, 3 + half, 0x4F);
+            else tmx::put(1, 3 + half, "x", tmx::classicStyle(0x4F));
+            EXPECT_EQ(tmx::cellAt(1, 1).text, "\u65e5") << "the one before untouched";
+            EXPECT_EQ(tmx::cellAt(1, 3 + half).text, "x");
+            const tmx::CellText other = tmx::cellAt(1, half ? 3 : 4);
+            EXPECT_EQ(other.text, " ");
+            EXPECT_EQ(other.width, 1);
+            EXPECT_EQ(other.style, wide) << "blanked in its own style";
+            EXPECT_EQ(tmx::cellAt(1, 5).text, "\u8a9e") << "the one after untouched";
+        }
+    // A wide character over two halves of two others blanks both outer halves.
+    tmx::put(2, 1, "\u65e5\u672c", wide);
+    tmx::put(2, 2, "\U0001F642", tmx::classicStyle(7));
+    EXPECT_EQ(tmx::cellAt(2, 1).text, " ");
+    EXPECT_EQ(tmx::cellAt(2, 2).text, "\U0001F642");
+    EXPECT_EQ(tmx::cellAt(2, 4).text, " ");
+}
+
+// Nothing of a text reaches the cells as a control character or as broken
+// UTF-8: controls show as their pictures, broken pieces as U+FFFD.
+TEST_F(Canvas, ControlCharactersAndBrokenTextShowAsVisibleSymbols) {
+    EXPECT_EQ(tmx::put(1, 1, "\x1b[2J\a\r\n\t\x7f", tmx::classicStyle(7)), 9);
+    EXPECT_EQ(tmx::cellAt(1, 1).text, "\u241b");
+    EXPECT_EQ(tmx::cellAt(1, 2).text, "[");
+    EXPECT_EQ(tmx::cellAt(1, 5).text, "\u2407");
+    EXPECT_EQ(tmx::cellAt(1, 6).text, "\u240d");
+    EXPECT_EQ(tmx::cellAt(1, 7).text, "\u240a");
+    EXPECT_EQ(tmx::cellAt(1, 8).text, "\u2409");
+    EXPECT_EQ(tmx::cellAt(1, 9).text, "\u2421");
+    // A stray continuation, a C1 control, an overlong slash, a surrogate, a value past U+10FFFF, a lead byte cut off.
+    // Each broken piece is one U+FFFD.
+    EXPECT_EQ(tmx::put(2, 1, "\x80|\xc2\x9b|\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80|\xe6\x97", tmx::classicStyle(7)), 11);
+    std::string row;
+    for (int x = 1; x <= 12; ++x) row += tmx::cellAt(2, x).text;
+    EXPECT_EQ(row, "\ufffd|\ufffd|\ufffd|\ufffd|\ufffd|\ufffd ");
+    tmx::fill({3, 1, 1, 3}, tmx::classicStyle(7), U'\x1b');
+    EXPECT_EQ(tmx::cellAt(3, 3).text, "\u241b");
+}
+
+// Classic bytes are stored as their glyphs and read back as themselves;
+// text the code page lacks reads back as '?'.
+TEST_F(Canvas, TheClassicReadingOfEveryCell) {
+    for (int b = 0; b < 256; ++b) {
+        const char ch = static_cast<char>(b);
+        pf::writeAt(std::string_view(&ch, 1), 1, 1, static_cast<std::uint8_t>(b));
+        ASSERT_EQ(pf::screenCell(1, 1), (pf::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)})) << b;
+        if (b == 0) continue;
+        // The same glyph written by the new routines reads back as the same code.
+        std::string glyph;
+        pf::appendGlyphUtf8(glyph, static_cast<std::uint8_t>(b));
+        if (b >= 0x20) {
+            tmx::put(1, 2, glyph, tmx::classicStyle(0x17));
+            ASSERT_EQ(pf::screenCell(2, 1), (pf::Cell{static_cast<std::uint8_t>(b), 0x17})) << b;
+        }
+    }
+    tmx::put(2, 1, "\u65e5\u20ace\u0301\x01", tmx::classicStyle(0x1F));
+    for (int x = 1; x <= 5; ++x) EXPECT_EQ(pf::screenCell(x, 2), (pf::Cell{'?', 0x1F})) << x;
+    // Styles that are no classic byte: the 16 colours keep their numbers, the rest are 7 on 0.
+    const struct {
+        tmx::Style style;
+        std::uint8_t attr;
+    } styles[] = {
+        {tmx::classicStyle(0xCE), 0xCE},
+        {{tmx::classicColor(14), tmx::classicColor(1), tmx::kBold}, 0x1E},
+        {{tmx::indexedColor(1), tmx::indexedColor(12), 0}, 0x14},   // the terminal's red and bright blue
+        {{tmx::indexedColor(9), tmx::classicColor(11), tmx::kBlink | tmx::kItalic}, 0xBC},
+        {{tmx::rgbColor(255, 0, 0), tmx::indexedColor(100), 0}, 0x07},
+        {{tmx::defaultColor(), tmx::defaultColor(), tmx::kReverse}, 0x07},
+    };
+    for (const auto& s : styles) {
+        tmx::put(3, 1, "A", s.style);
+        EXPECT_EQ(pf::screenCell(1, 3), (pf::Cell{'A', s.attr})) << static_cast<int>(s.attr);
+    }
+}
+
+TEST(CanvasSize, TheNewRoutinesTakeAScreenOfAThousandColumnsTheClassicOnesTellAtMost255) {
+    REQUIRE_HEADLESS();
+    pf::internal::surfaceUnlimited();
+    pf::internal::surfaceResize(1000, 300);
+    EXPECT_EQ(tmx::screenSize(), (tmx::Size{1000, 300}));
+    EXPECT_EQ(pf::screenWidth(), 255);
+    EXPECT_EQ(pf::screenHeight(), 255);
+    EXPECT_EQ(tmx::put(300, 998, "\u65e5\u672c", tmx::classicStyle(7)), 3);
+    EXPECT_EQ(tmx::cellAt(300, 998).text, "\u65e5");
+    EXPECT_EQ(tmx::cellAt(300, 1000).text, " ");
+    pf::writeAt("classic", 300, 990, 0x1F);
+    EXPECT_EQ(pf::screenCell(990, 300).ch, 'c');
+    pf::ScreenSave* whole = pf::saveRect(1, 1, 1000, 300);
+    ASSERT_NE(whole, nullptr) << "a save of the whole screen fits the heap's blocks";
+    tmx::fill({1, 1, 300, 1000}, tmx::classicStyle(0x70), U'#');
+    pf::restoreRect(whole);
+    EXPECT_EQ(tmx::cellAt(300, 998).text, "\u65e5");
+    pf::internal::surfaceResize(80, 25);
+}
+
+}  // namespace
