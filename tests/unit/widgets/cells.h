@@ -5,8 +5,18 @@
 #include <string>
 
 #include <textmodes/modules/widgets/widgets.h>
+#include "unit/screen/headless.h"   // the tests run on the cells alone, off any terminal
 
 namespace widgets_test {
+
+// Every test draws on the cells alone: one that finds a terminal still attached fails.
+struct HeadlessOnly : ::testing::Environment {
+    void SetUp() override {
+        static_cast<void>(headless::leftTerminal);
+        ASSERT_FALSE(pf::conIsTerminal()) << "cannot run: it runs headless only, and a terminal is attached";
+    }
+};
+inline ::testing::Environment* const headlessOnly = ::testing::AddGlobalTestEnvironment(new HeadlessOnly);
 
 // The text of `columns` cells from (row, col): each cell's own text (the
 // second half of a wide character adds nothing).

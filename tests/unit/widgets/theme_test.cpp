@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include <textmodes/modules/widgets/widgets.h>
+#include "cells.h"
 
 namespace {
 
