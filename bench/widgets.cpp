@@ -2,13 +2,19 @@
 //
 // - BarMove: the bytes that reach the terminal when a list's bar moves one
 //   line down, the scrolling list beside ncurses' menu library doing the same
-//   move on the same 100 items, 80 x 24, TERM xterm-256color. Each side runs
+//   move on the same 100 items, 80 x 24, TERM xterm-256color, in two widths:
+//   /19, the menu's own (its items' names and the blank after them: the list
+//   19 text columns wide, its indicator beside them), and /79, the whole
+//   row (the list as programs place it, the menu's names padded to 78
+//   columns so its bar is as wide). Each side runs
 //   in a child process on a pseudo-terminal of its own (this executable run
 //   again with --list-child or --menu-child), draws, and then moves its bar
 //   once per command it reads from a pipe; the parent counts the bytes of
 //   each move up to a marker the child sends after its flush. Counters:
-//   bytes and ncurses_bytes per move (the most of any move), bytes_ratio
-//   (goal <= 1).
+//   bytes and ncurses_bytes, the most of any move within the rows shown, and
+//   bytes_ratio (goal <= 1); scroll_bytes, ncurses_scroll_bytes and
+//   scroll_ratio the same for the moves past the last row, which scroll the
+//   rows by one.
 // - Open: opening a list (its callbacks, its layout, its first draw into the
 //   cells) of 10^6 items against one of 10, interleaved (goal <= 1.1), both
 //   10 rows high, so both draw the same rows and only the count differs.
@@ -48,12 +54,12 @@ bool command(int fd) {
     return ::read(fd, &c, 1) == 1;
 }
 
-int listChild(int argc, char** argv, int commands) {
+int listChild(int argc, char** argv, int commands, int width) {
     pf::startUp(argc, argv);
     tmx::ScrollList list([] { return std::size_t{kItems}; },
                          [](std::size_t i) { return tmx::ListItem{itemText(static_cast<int>(i)), std::nullopt}; });
     tmx::Size size = tmx::screenSize();
-    list.layout({1, 1, size.rows, size.columns});
+    list.layout({1, 1, size.rows, width + 1});
     list.draw();
     tmx::flush();
     sendMarker();
@@ -66,7 +72,7 @@ int listChild(int argc, char** argv, int commands) {
     return 0;
 }
 
-int menuChild(int commands) {
+int menuChild(int commands, int width) {
     initscr();
     cbreak();
     noecho();
@@ -78,6 +84,7 @@ int menuChild(int commands) {
     ITEM* items[kItems + 1];
     for (int i = 0; i < kItems; ++i) {
         texts[i] = itemText(i);
+        texts[i].resize(static_cast<std::size_t>(std::max(width - 1, static_cast<int>(texts[i].size()))), ' ');
         items[i] = new_item(texts[i].c_str(), "");
     }
     items[kItems] = nullptr;
@@ -108,7 +115,7 @@ struct Child {
     int master = -1, commands = -1;
     std::string pending;
 
-    explicit Child(const char* role) {
+    Child(const char* role, int width) {
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) std::exit(1);
         winsize ws{};
@@ -118,10 +125,10 @@ struct Child {
         if (pid < 0) std::exit(1);
         if (pid == 0) {
             ::close(pipe_fds[1]);
-            std::string fd = std::to_string(pipe_fds[0]);
+            std::string fd = std::to_string(pipe_fds[0]), columns = std::to_string(width);
             setenv("TERM", "xterm-256color", 1);
             setenv("LANG", "C.UTF-8", 1);
-            execl("/proc/self/exe", "bench_widgets", role, fd.c_str(), static_cast<char*>(nullptr));
+            execl("/proc/self/exe", "bench_widgets", role, fd.c_str(), columns.c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         ::close(pipe_fds[0]);
@@ -155,24 +162,32 @@ struct Child {
 };
 
 void BarMove(benchmark::State& state) {
-    long long ours = 0, theirs = 0;
+    // The most bytes of a move of the bar within the rows shown, and of one
+    // that scrolls the rows by one (the bar on the last row going on).
+    long long ours = 0, theirs = 0, oursScrolling = 0, theirsScrolling = 0;
     for (auto _ : state) {
-        Child list("--list-child"), menu("--menu-child");
+        const int width = static_cast<int>(state.range(0));
+        Child list("--list-child", width), menu("--menu-child", width);
         if (list.frame() < 0 || menu.frame() < 0) {
             state.SkipWithError("a child did not draw");
             return;
         }
-        for (int i = 0; i < kMoves; ++i) {
-            ours = std::max(ours, list.move());
-            theirs = std::max(theirs, menu.move());
+        for (int i = 1; i <= kMoves; ++i) {
+            long long a = list.move(), b = menu.move();
+            bool scrolls = i >= kRows;
+            (scrolls ? oursScrolling : ours) = std::max(scrolls ? oursScrolling : ours, a);
+            (scrolls ? theirsScrolling : theirs) = std::max(scrolls ? theirsScrolling : theirs, b);
         }
     }
     state.counters["bytes"] = static_cast<double>(ours);
     state.counters["ncurses_bytes"] = static_cast<double>(theirs);
     state.counters["bytes_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
-    state.SetLabel("bytes of one move of the bar, goal <= ncurses' menu library");
+    state.counters["scroll_bytes"] = static_cast<double>(oursScrolling);
+    state.counters["ncurses_scroll_bytes"] = static_cast<double>(theirsScrolling);
+    state.counters["scroll_ratio"] = static_cast<double>(oursScrolling) / static_cast<double>(theirsScrolling);
+    state.SetLabel("bytes of one move of the bar, goal bytes_ratio <= 1");
 }
-BENCHMARK(BarMove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarMove)->Arg(19)->Arg(79)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 std::size_t opened(std::size_t count) {
     std::size_t asked = 0;
@@ -198,8 +213,9 @@ BENCHMARK(Open)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--list-child") == 0) return listChild(1, argv, std::atoi(argv[2]));
-    if (argc == 3 && std::strcmp(argv[1], "--menu-child") == 0) return menuChild(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--list-child") == 0)
+        return listChild(1, argv, std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--menu-child") == 0) return menuChild(std::atoi(argv[2]), std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
