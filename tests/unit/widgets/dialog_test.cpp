@@ -164,11 +164,17 @@ TEST(Group, RoutesKeysToTheFocusedWidgetClicksToTheOneUnderThemAndAnOpenMenuFirs
     tmx::ScrollList right([] { return std::size_t{30}; }, [](std::size_t i) { return tmx::ListItem{"R" + std::to_string(i), {}}; });
     tmx::MenuBar bar({{"&File", {{"&Quit", "", [&] { ran.push_back("quit"); }, true, {}}}}});
     tmx::StatusLine status({{"F2", "Swap", 0x3C00, [&] { ran.push_back("swap"); }}});
+    struct Recorder : tmx::Widget {
+        int asked = 0;
+        void draw() override {}
+        Answer handle(const tmx::Event&) override { return ++asked, Answer::Ignored; }
+    } third;
     tmx::Group screen;
     screen.add(bar, [](const tmx::Rect& a) { return tmx::Rect{a.row, a.col, 1, a.columns}; }, false);
     screen.add(left, [](const tmx::Rect& a) { return tmx::Rect{a.row + 1, a.col, a.rows - 2, a.columns / 2}; });
     screen.add(right, [](const tmx::Rect& a) { return tmx::Rect{a.row + 1, a.col + a.columns / 2, a.rows - 2, a.columns / 2}; });
     screen.add(status, [](const tmx::Rect& a) { return tmx::Rect{a.row + a.rows - 1, a.col, 1, a.columns}; }, false);
+    screen.add(third, [](const tmx::Rect&) { return tmx::Rect{}; });
     screen.layout({1, 1, 25, 80});
     EXPECT_EQ(right.area(), (tmx::Rect{2, 41, 23, 40}));
     EXPECT_EQ(screen.focusedWidget(), &left);
@@ -182,6 +188,18 @@ TEST(Group, RoutesKeysToTheFocusedWidgetClicksToTheOneUnderThemAndAnOpenMenuFirs
     EXPECT_EQ(right.selected(), 4u);
     screen.handle(tmx::keyEvent(0x3C00));
     EXPECT_EQ(ran, std::vector<std::string>{"swap"}) << "a key the list ignores reaches the status line";
+    screen.focus(left);
+    EXPECT_EQ(screen.handle(typed("/")), Answer::Handled);
+    tmx::EditRequest request;
+    EXPECT_TRUE(screen.editing(request)) << "the focused list's search line is the group's";
+    EXPECT_EQ(request.col, 9);
+    screen.handle(tmx::keyEvent(pf::kKeyEsc));
+    EXPECT_EQ(screen.handle(tmx::keyEvent(pf::kKeyEsc)), Answer::Ignored) << "Esc: the list's and the bar's to ignore";
+    EXPECT_EQ(screen.handle(tmx::keyEvent(pf::kKeyDown)), Answer::Handled);
+    EXPECT_EQ(left.selected(), 2u);
+    EXPECT_EQ(right.selected(), 4u);
+    EXPECT_EQ(third.asked, 0) << "a widget that takes focus is asked only while it has it";
+    screen.focus(right);
     screen.handle(click(25, 3));
     EXPECT_EQ(screen.focusedWidget(), &right) << "the status line takes no focus";
     EXPECT_EQ(ran, (std::vector<std::string>{"swap", "swap"})) << "a click on the hint runs it too";

@@ -34,9 +34,19 @@ struct Probe : tmx::Widget {
 
 void push(std::uint16_t key) { tmx::pushEvent(tmx::keyEvent(key)); }
 
+// A loop that cannot hang the suite: past 10 seconds of rounds it fails the test and stops.
+struct GuardedLoop : tmx::Loop {
+    GuardedLoop() {
+        every(10000, [this] {
+            ADD_FAILURE() << "the loop ran 10 seconds without its result";
+            stop();
+        });
+    }
+};
+
 TEST(Loop, RunsAListToItsResultWithTheProgramsKeysFirst) {
     tmx::ScrollList list([] { return std::size_t{50}; }, [](std::size_t i) { return tmx::ListItem{std::to_string(i), {}}; });
-    tmx::Loop loop;
+    GuardedLoop loop;
     std::vector<std::uint16_t> seen;
     loop.onEvent = [&](const tmx::Event& e) {
         seen.push_back(e.key);
@@ -57,7 +67,7 @@ TEST(Loop, RunsAListToItsResultWithTheProgramsKeysFirst) {
 
 TEST(Loop, CtrlCThatNobodyTakesEndsTheRunAndOneTheProgramTakesDoesNot) {
     Probe probe;
-    tmx::Loop loop;
+    GuardedLoop loop;
     push(tmx::kKeyCtrlC);
     EXPECT_FALSE(loop.run(probe));
     int taken = 0;
@@ -70,7 +80,7 @@ TEST(Loop, CtrlCThatNobodyTakesEndsTheRunAndOneTheProgramTakesDoesNot) {
 
 TEST(Loop, TimersTickWhileNoEventComesAndStopEndsTheRun) {
     Probe probe;
-    tmx::Loop loop;
+    GuardedLoop loop;
     int fast = 0, slow = 0;
     loop.every(1, [&] {
         if (++fast == 6) loop.stop();
@@ -90,7 +100,7 @@ TEST(Loop, TimersTickWhileNoEventComesAndStopEndsTheRun) {
 TEST(Loop, AResizeLaysOutEveryWidgetRunningAndTimersTickInLoopsRunInside) {
     Probe outer, inner;
     inner.doneOn = 'x';
-    tmx::Loop outerLoop, innerLoop;
+    GuardedLoop outerLoop, innerLoop;
     int ticks = 0, ticksInside = 0, resized = 0;
     bool inside = false;
     outerLoop.every(1, [&] {

@@ -163,6 +163,10 @@ TEST(StatusLine, HintsRunByTheirKeyAndByAClickAndTheRightTextShows) {
     EXPECT_EQ(status.handle(click(25, 28)), Answer::Handled);
     EXPECT_EQ(status.handle(click(25, 9)), Answer::Ignored) << "between hints";
     EXPECT_EQ(ran, (std::vector<std::string>{"exit", "help", "back"}));
+    // On a narrow line the hints that would run into the right text are left out, whole.
+    status.layout({25, 1, 1, 30});
+    status.draw();
+    EXPECT_EQ(rowText(25, 1, 30), " F1 Help  Alt-X Exit 12:34:56 ");
 }
 
 }  // namespace
