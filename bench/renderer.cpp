@@ -7,6 +7,14 @@
 // Counters: bytes (the renderer's), full_form_bytes (the reference's),
 // cells_changed, sgr_bytes (of them, the attribute changes), and the time of
 // one drawing.
+//
+// The new routines' text beside the classic routine's, interleaved
+// (interleave.h): a 200-column row of ASCII through tmx::put against the same
+// row through writeAt (goal at most 1.2 times its time), a row of 100 CJK
+// characters (200 columns) through tmx::put against the ASCII row through
+// writeAt (goal at most 2 times); and the bytes of a full drawing of a screen
+// of CJK text against the text's own UTF-8 bytes and one cursor position per
+// row (goal at most 1.05 times).
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -18,10 +26,14 @@
 #include <vector>
 
 #include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/platform/runtime/runtime.h>
+#include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/private/testing.h>
+#include "interleave.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -51,6 +63,9 @@ const Pictures& pictures() {
         }).detach();
         ::setenv("TERM", "xterm-256color", 1);
         pf::testing::conUseTerminal(slave);
+        static char name[] = "bench_renderer";
+        static char* argv[] = {name, nullptr};
+        pf::startUp(1, argv);
         Pictures got;
         for (const char* keys : {"\r", "\x1b[B\r"}) {
             pf::internal::Surface& s = pf::internal::surface();
@@ -139,8 +154,102 @@ void Drawn(benchmark::State& state, bool move) {
 void FirstPanelDraw(benchmark::State& state) { Drawn(state, false); }
 void OneArrowMove(benchmark::State& state) { Drawn(state, true); }
 
+// A screen of 200 columns for the rows below (the console's terminal, if
+// any, is 80 wide: the new routines' screen is made wider by hand).
+void wideScreen() {
+    pictures();
+    pf::internal::surfaceUnlimited();
+    pf::internal::surfaceResize(200, 30);
+}
+
+std::string asciiRow() {
+    std::string row;
+    for (int i = 0; i < 200; ++i) row += static_cast<char>('a' + i % 26);
+    return row;
+}
+
+std::string cjkRow() {
+    std::string row;
+    const char* chars[] = {"\u65e5", "\u672c", "\u8a9e", "\u6587", "\u5b57"};
+    for (int i = 0; i < 100; ++i) row += chars[i % 5];
+    return row;
+}
+
+// Rows written over the whole screen, row after row: each call one row.
+int putRows(const std::string& text, int rowsPerBatch) {
+    const tmx::Style style = tmx::classicStyle(0x1E);
+    int drawn = 0;
+    for (int i = 0; i < rowsPerBatch; ++i) drawn += tmx::put(1 + i % 30, 1, text, style);
+    benchmark::DoNotOptimize(drawn);
+    return rowsPerBatch;
+}
+
+int writeAtRows(const std::string& text, int rowsPerBatch) {
+    for (int i = 0; i < rowsPerBatch; ++i) pf::writeAt(text, 1 + i % 30, 1, 0x1E);
+    return rowsPerBatch;
+}
+
+void RowOfAsciiPutAgainstWriteAt(benchmark::State& state) {
+    wideScreen();
+    const std::string ascii = asciiRow();
+    bench::Figures f;
+    for (auto _ : state)
+        f = bench::interleaved([&] { return putRows(ascii, 3000); }, [&] { return writeAtRows(ascii, 3000); });
+    bench::report(state, f, 1.2, "writeAt of the same row");
+}
+
+void RowOfCjkPutAgainstAsciiWriteAt(benchmark::State& state) {
+    wideScreen();
+    const std::string ascii = asciiRow(), cjk = cjkRow();
+    if (tmx::put(1, 1, cjk, tmx::classicStyle(7)) != 200) state.SkipWithError("the CJK row is not 200 columns");
+    bench::Figures f;
+    for (auto _ : state)
+        f = bench::interleaved([&] { return putRows(cjk, 3000); }, [&] { return writeAtRows(ascii, 3000); });
+    bench::report(state, f, 2.0, "writeAt of an ASCII row of 200 columns");
+}
+
+// A whole screen of CJK text (every row a different run of it) drawn on a
+// cleared terminal: its bytes against the text's UTF-8 and one cursor
+// position per row, and read back through the model terminal.
+void FullDrawingOfCjkText(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    std::vector<Cell> cells(static_cast<std::size_t>(columns) * rows);
+    std::size_t minimal = 0;
+    const char32_t base[] = {U'\u65e5', U'\u672c', U'\u8a9e', U'\ud55c', U'\u6587'};
+    for (int y = 0; y < rows; ++y) {
+        std::string text;
+        for (int x = 0; x + 1 < columns; x += 2) {
+            const char32_t cp = base[(x / 2 + y) % 5];
+            cells[static_cast<std::size_t>(y) * columns + x] = Cell{cp, 0, pf::internal::kWide, tmx::classicStyle(7)};
+            cells[static_cast<std::size_t>(y) * columns + x + 1] = pf::internal::continuationCell(tmx::classicStyle(7));
+            pf::internal::appendCodePoint(text, cp);
+        }
+        minimal += text.size() + ("\x1b[" + std::to_string(y + 1) + ";1H").size();
+    }
+    std::vector<std::uint8_t> dirty(static_cast<std::size_t>(rows), 1);
+    std::string out;
+    for (auto _ : state) {
+        pf::internal::Renderer r;
+        std::string start;
+        pf::internal::renderStart(r, columns, rows, columns, rows, start);
+        out.clear();
+        pf::internal::renderCells(r, cells, dirty, 1, 1, false, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    vt::Model m(columns, rows);
+    m.feed(out);
+    if (!vt::firstDifference(m, cells, columns, rows).empty()) state.SkipWithError("the terminal shows other cells");
+    state.counters["bytes"] = static_cast<double>(out.size());
+    state.counters["minimal_bytes"] = static_cast<double>(minimal);
+    state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(minimal);
+    state.SetLabel("ratio to the text's UTF-8 and one cursor position per row, goal <= 1.05");
+}
+
 BENCHMARK(FirstPanelDraw);
 BENCHMARK(OneArrowMove);
+BENCHMARK(RowOfAsciiPutAgainstWriteAt)->Iterations(1);
+BENCHMARK(RowOfCjkPutAgainstAsciiWriteAt)->Iterations(1);
+BENCHMARK(FullDrawingOfCjkText)->Args({80, 25})->Args({200, 60})->Args({1000, 300});
 
 }  // namespace
 

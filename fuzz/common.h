@@ -81,4 +81,12 @@ inline void quietOutput() {
     ::close(null);
 }
 
+// For the targets that run the screen kit on its cells alone: no terminal,
+// console text dropped. Ends the run where the console still finds a terminal.
+inline void headlessScreen(bool consoleIsTerminal()) {
+    leaveTerminal();
+    quietOutput();
+    if (consoleIsTerminal()) fail("no terminal", __FILE__, __LINE__, "the console found a terminal");
+}
+
 }  // namespace fuzz

@@ -1,10 +1,12 @@
 // The renderer against a model of a terminal (tests/unit/screen/vt_model.h):
 // a screen of any size up to 255 by 255, in 16 or 8 colours, with or without
 // an alternate screen, on a terminal of its size, a smaller or a larger one,
-// any cells changed between drawings, the terminal forgotten (a stop, a
-// resize) at any point. After every drawing the terminal shows exactly the
-// screen's cells where it shows them, understands every byte, and shows the
-// cursor where it was asked to, when it lies on the terminal.
+// any cells changed between drawings (classic bytes, wide characters over
+// anything, characters with code points attached, styles of every kind),
+// the terminal forgotten (a stop, a resize) at any point. After every drawing
+// the terminal shows exactly the screen's cells where it shows them (a wide
+// character its last column cuts as a blank), understands every byte, and
+// shows the cursor where it was asked to, when it lies on the terminal.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,46 @@
 #include "common.h"
 #include "unit/screen/vt_model.h"
 
+namespace {
+
+using pf::internal::TextCell;
+
+// A cell written as the screen writes one: the other half of a wide
+// character written over becomes a blank.
+void set(std::vector<TextCell>& cells, int columns, int x, int y, const TextCell& c) {
+    TextCell* row = cells.data() + static_cast<std::size_t>(y - 1) * columns;
+    if (c.width == pf::internal::kWide && x == columns) return set(cells, columns, x, y, pf::internal::blankCell(c.style));
+    const int last = c.width == pf::internal::kWide ? x + 1 : x;
+    if (row[x - 1].width == pf::internal::kContinuation && x > 1) row[x - 2] = pf::internal::blankCell(row[x - 2].style);
+    if (last < columns && row[last].width == pf::internal::kContinuation) row[last] = pf::internal::blankCell(row[last].style);
+    row[x - 1] = c;
+    if (c.width == pf::internal::kWide) row[x] = pf::internal::continuationCell(c.style);
+}
+
+TextCell someCell(FuzzedDataProvider& in) {
+    static const char32_t kWide[] = {U'\u65e5', U'\ud55c', U'\uff21', U'\U0001F642', U'\U0001F468'};
+    static const char32_t kNarrow[] = {U'a', U'\u00e9', U'\u2500', U'\u2764', U'\ufffd', U'\u241b'};
+    static const std::u32string kMarks[] = {U"\u0301", U"\ufe0f", U"\u200d", U"\u0301\u0302"};
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return pf::internal::classicCell(in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>());
+    case 1: {
+        TextCell c{kWide[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWide) - 1)], 0, pf::internal::kWide,
+                   tmx::classicStyle(in.ConsumeIntegral<std::uint8_t>())};
+        if (in.ConsumeBool()) c.marks = pf::internal::markIndex(kMarks[in.ConsumeIntegralInRange<std::size_t>(0, 3)]);
+        return c;
+    }
+    default: {
+        TextCell c{kNarrow[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kNarrow) - 1)], 0, pf::internal::kNarrow,
+                   tmx::Style{tmx::indexedColor(in.ConsumeIntegral<std::uint8_t>()), tmx::defaultColor(),
+                              static_cast<std::uint8_t>(in.ConsumeIntegral<std::uint8_t>() & 0x7F)}};
+        if (in.ConsumeBool()) c.marks = pf::internal::markIndex(kMarks[in.ConsumeIntegralInRange<std::size_t>(0, 3)]);
+        return c;
+    }
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const int columns = in.ConsumeIntegralInRange(1, 255), rows = in.ConsumeIntegralInRange(1, 255);
@@ -22,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int termRows = in.ConsumeBool() ? rows : in.ConsumeIntegralInRange(1, 300);
     pf::internal::Renderer r;
     r.caps.sixteenColours = in.ConsumeBool();
+    r.caps.colors = 256;   // every style shown as it is
+    r.caps.rgb = true;
+    r.caps.flags = 0x7F;
     r.alternateScreen = in.ConsumeBool();
     std::vector<pf::internal::TextCell> cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell);
     std::vector<std::uint8_t> dirty(static_cast<std::size_t>(rows), 0);
@@ -46,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Runs of changes on one row, with gaps of any length.
             int x = in.ConsumeIntegralInRange(1, columns), y = in.ConsumeIntegralInRange(1, rows);
             for (int k = in.ConsumeIntegralInRange(1, 8); k > 0 && x <= columns; --k, x += in.ConsumeIntegralInRange(1, 6)) {
-                cells[static_cast<std::size_t>(y - 1) * columns + (x - 1)] =
-                    pf::internal::classicCell(in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>());
+                set(cells, columns, x, y, someCell(in));
                 dirty[static_cast<std::size_t>(y - 1)] = 1;
             }
         }

@@ -49,9 +49,7 @@ std::string someText(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::leaveTerminal();
-    fuzz::quietOutput();
-    FUZZ_CHECK(!pf::conIsTerminal(), std::string("the console found a terminal"));
+    fuzz::headlessScreen(pf::conIsTerminal);
     return 0;
 }
 

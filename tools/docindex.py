@@ -79,7 +79,7 @@ def declared_name(code):
     m = re.match(r"(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)", code)
     if m:
         return m.group(1)
-    m = re.match(r"using\s+(\w+)\s*=", code)
+    m = re.match(r"using\s+(\w+)\s*(?:\[\[.*?\]\]\s*)?=", code)
     if m:
         return m.group(1)
     if code.startswith(("using ", "static_assert", "namespace", "template", "#", "}", "extern \"C\"")):
@@ -91,6 +91,104 @@ def declared_name(code):
     if not words or words[-1] in ("operator",):
         return None
     return words[-1]
+
+
+def split_top(code, sep=","):
+    """The parts of `code` between the separators outside (), [], {} and <>."""
+    parts, depth, start = [], 0, 0
+    for i, ch in enumerate(code):
+        if ch in "([{<":
+            depth += 1
+        elif ch in ")]}>":
+            depth -= 1
+        elif ch == sep and depth == 0:
+            parts.append(code[start:i])
+            start = i + 1
+    parts.append(code[start:])
+    return parts
+
+
+def declarators(code):
+    """(name, declaration) for each name a variable declaration gives (`int a = 1, b = 2;` gives
+    a and b, each with the type), or None for another kind of declaration."""
+    body = ATTRIBUTES.sub("", NOT_TYPES.sub("", EXPORT_MARK.sub("", " ".join(code.split())))).rstrip(";").strip()
+    if re.match(r"(?:template|using|typedef|friend|static_assert|struct|class|union|enum|#)\b", body) \
+            or re.search(r"\boperator\b", body):
+        return None
+    pointer = re.match(r"([^(]*?)\(\s*\*\s*(\w+)\s*\)\s*(\(.*\))\s*(=.*)?$", body)
+    if pointer:  # a pointer to a function
+        return [(pointer.group(2), f"{pointer.group(1).strip()} (*{pointer.group(2)}){pointer.group(3)}", pointer.group(4))]
+    parts = split_top(body)
+    first = re.match(r"(.*?)([A-Za-z_]\w*)\s*((?:\[[^\]]*\])*)\s*(=.*|\{.*\})?$", parts[0].strip())
+    if not first or "(" in parts[0].split("=")[0]:
+        return None
+    kind = first.group(1).strip()
+    if not kind or kind.endswith("::"):
+        return None
+    out = [(first.group(2), f"{kind} {first.group(2)}{first.group(3)}", first.group(4))]
+    for part in parts[1:]:
+        m = re.match(r"\s*([*&]*)\s*([A-Za-z_]\w*)\s*((?:\[[^\]]*\])*)\s*(=.*|\{.*\})?$", part)
+        if not m:
+            return None
+        out.append((m.group(2), f"{kind} {m.group(1)}{m.group(2)}{m.group(3)}", m.group(4)))
+    return out
+
+
+def members(body_lines, public=True):
+    """(name, declaration, comment) for each public member of a record's body (`public` tells whether
+    it starts so: a struct, not a class): its data members (with their default values), nested types
+    and pointers to functions; no member functions or operators."""
+    out = []
+    comment = []
+    tail_column = -1  # where the last member's trailing comment began, for the lines that go on with it
+    i = 0
+    while i < len(body_lines):
+        code, tail = strip_line_comment(body_lines[i])
+        stripped = code.strip()
+        if not stripped:
+            column = body_lines[i].find("//")
+            if tail and column == tail_column and out and not comment:
+                name, decl, words = out[-1]
+                out[-1] = (name, decl, f"{words} {tail}".strip())
+            else:
+                comment = comment + [tail] if tail else []
+                tail_column = -1
+            i += 1
+            continue
+        tail_column = body_lines[i].find("//") if tail else -1
+        access = re.match(r"^(public|private|protected)\s*:\s*", stripped)
+        if access:
+            public = access.group(1) == "public"
+            stripped = stripped[access.end():]
+            if not stripped:
+                i += 1
+                continue
+        parts, level, tails = [stripped], stripped.count("{") - stripped.count("}"), [tail] if tail else []
+        while not (level <= 0 and (parts[-1].endswith(";") or parts[-1].endswith("}"))) and i + 1 < len(body_lines):
+            i += 1
+            more, more_tail = strip_line_comment(body_lines[i])
+            parts.append(more.strip())
+            level += more.count("{") - more.count("}")
+        i += 1
+        statement = " ".join(p for p in parts if p)
+        words = " ".join(comment + (tails if not comment else []))
+        comment = []
+        if not public or re.match(r"(?:static\s+|friend\s+|using\s+)", statement):
+            continue
+        nested = re.match(r"(enum(?:\s+class)?|struct|union)\s+(\w+)[^{]*\{(.*)\}\s*(\w*)\s*;?$", statement)
+        if nested:
+            out.append((nested.group(2), f"{nested.group(1)} {nested.group(2)}", words))
+            if nested.group(4):
+                out.append((nested.group(4), f"{nested.group(2)} {nested.group(4)};", ""))
+            continue
+        found = declarators(statement)
+        if not found:
+            continue  # a member function, a constructor, a friend
+        for name, decl, init in found:
+            value = f" {init}" if init and not init.startswith("{") else (init or "")
+            out.append((name, f"{decl}{value};", words))
+            words = ""  # the comment of several names on one line goes with the first
+    return out
 
 
 def shown(code):
@@ -151,7 +249,7 @@ def declarations(header):
                 # A macro the header keeps (one it undefines again is its own helper).
                 value = "" if continued else strip_line_comment(m.group(3))[0].strip()
                 decl = f"#define {m.group(1)}{m.group(2) or ''}" + (f" {value}" if value else "")
-                out.append((group, m.group(1), decl, " ".join(comment)))
+                out.append((group, m.group(1), decl, " ".join(comment), []))
             comment = []
             i += 1
             continue
@@ -168,6 +266,7 @@ def declarations(header):
             i += 1
             continue
         # One statement: up to a ';' at brace depth 0, or the end of a body.
+        start = i
         code_parts, trailing = [], []
         level = 0
         while i < len(lines):
@@ -183,10 +282,37 @@ def declarations(header):
         code = " ".join(p.strip() for p in code_parts)
         name = declared_name(code)
         if name and not name.startswith("_"):
-            words = comment + ([trailing[0]] if trailing and not comment else [])
-            out.append((group, name, shown(code), " ".join(words)))
+            words = " ".join(comment + ([trailing[0]] if trailing and not comment else []))
+            several = declarators(code)
+            record = re.match(r"(?:template\s*<.*?>\s*)?(struct|class|union)\s+\w+[^;{]*\{", code)
+            if several and len(several) > 1:
+                for each, decl, init in several:
+                    out.append((group, each, with_value(shown(decl + ";"), init), words))
+                    words = ""  # the comment of several names on one line goes with the first
+            else:
+                body = members(raw_body(lines, start, i), record.group(1) != "class") if record else []
+                decl = with_value(shown(code), several[0][2]) if several else shown(code)
+                out.append((group, name, decl, words, body))
         comment = []
     return out
+
+
+def plain_value(init):
+    """A constant's value where it is a number or another constant's name (a key's code), as
+    ` = 0x1E00`; nothing for any other initialiser."""
+    m = re.match(r"=\s*(0x[0-9A-Fa-f]+|\d+|k[A-Z]\w*)\s*$", init or "")
+    return f" = {m.group(1)}" if m else ""
+
+
+def with_value(decl, init):
+    """A declaration as shown, with its plain value before the ';'."""
+    return decl[:-1] + plain_value(init) + ";" if decl.endswith(";") else decl
+
+
+def raw_body(lines, start, end):
+    """The lines of a record's body: between its opening brace and its closing one."""
+    text = "\n".join(lines[start:end])
+    return text[text.index("{") + 1:text.rindex("}")].split("\n")
 
 
 def anchor(header, name, seen):
@@ -217,7 +343,7 @@ def page_lists(page_text):
             if len(headers) > 1:
                 out += ["", f"#### `{header}`", ""]
             group = None
-            for g, name, decl, words in decls:
+            for g, name, decl, words, *rest in decls:
                 if g != group:
                     group = g
                     if g:
@@ -228,6 +354,12 @@ def page_lists(page_text):
                 if words:
                     line += f" {words}"
                 out.append(line)
+                for member, member_decl, member_words in (rest[0] if rest else []):
+                    m = anchor(header, f"{name}-{member}", seen)
+                    line = f"  - <a id=\"{m}\"></a>`{member_decl}`"
+                    if member_words:
+                        line += f" {member_words}"
+                    out.append(line)
         out += ["", "<!-- routines end -->", ""]
         text = "\n".join(out)
         return re.sub(r"\n{3,}", "\n\n", text)

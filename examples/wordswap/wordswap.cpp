@@ -5,17 +5,22 @@
 //
 //     wordswap -file=NAME -from=WORD -to=TEXT [-descending]
 //
-// Written against the C++ layer (namespace tmx): the switches read with
-// range-for, records owned by tmx::LongStr, temporaries kept with tmx::keep,
-// and the lines in a typed list sorted by a capturing lambda.
+// Each argument is one setting, its value as the user typed it: a path with
+// folders (-file=sub/../notes.txt), dashes or blanks (in the shell's quotes)
+// reaches the program whole; the words, typed in UTF-8, are matched as code
+// page 437 text. Written against the C++ layer (namespace tmx):
+// records owned by tmx::LongStr, temporaries kept with tmx::keep, and the
+// lines in a typed list sorted by a capturing lambda.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-#include <textmodes/modules/cmdline/layer.h>
 #include <textmodes/modules/lists/layer.h>
 #include <textmodes/modules/longstring/layer.h>
 #include <textmodes/platform/files/textfile.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/text/numtext.h>
+#include <textmodes/platform/text/utf8.h>
 
 namespace {
 
@@ -34,26 +39,27 @@ int main(int argc, char** argv) {
     pf::startUp(argc, argv);
     pf::openReportOutput(out);
 
-    ShortString fileName, from, to;
+    std::string fileName;
+    ShortString from, to;
     bool haveFile = false, haveFrom = false, haveTo = false, descending = false;
-    clInit();
-    // Every value as text: a word may look like a number.
-    if (tmx::parseCommandTail(true, CharSet::of("-/"), CharSet::of("=:")) != clOk) usage("Unbalanced quote.");
-    for (const tmx::Switch& s : tmx::switches()) {
-        std::string_view name = s.name().view();
-        if (!name.empty() && (name[0] == '-' || name[0] == '/')) name.remove_prefix(1);  // the first switch keeps it
-        const ShortString value = *s.text();
-        if (name == "file") fileName = value, haveFile = true;
-        else if (name == "from" && !value.empty()) from = value, haveFrom = true;
-        else if (name == "to") to = value, haveTo = true;
-        else if (name == "descending") descending = true;
-        else usage((ShortString("Unknown switch: ") + s.name()).view());
+    for (int i = 1; i < argc; ++i) {
+        // -NAME=VALUE (or -NAME:VALUE), the value as it stands; -NAME alone.
+        std::string_view arg = argv[i];
+        std::string_view name = arg.substr(0, arg.find_first_of("=:"));
+        const bool hasValue = name.size() < arg.size();
+        const std::string_view value = hasValue ? arg.substr(name.size() + 1) : std::string_view();
+        if (!name.empty() && name[0] == '-') name.remove_prefix(1);
+        if (arg.empty() || arg[0] != '-') usage((ShortString("Unknown switch: ") + ShortString(arg)).view());
+        if (name == "file" && hasValue) fileName = value, haveFile = true;
+        else if (name == "from" && !value.empty()) from = pf::utf8ToShortString(value), haveFrom = true;
+        else if (name == "to" && hasValue) to = pf::utf8ToShortString(value), haveTo = true;
+        else if (name == "descending" && !hasValue) descending = true;
+        else if (name != "from") usage((ShortString("Unknown switch: ") + ShortString(name)).view());
     }
-    clFree();
     if (!haveFile || !haveFrom || !haveTo) usage("The file, the word and its replacement are needed.");
 
     pf::TextFile in;
-    pf::Assign(in, fileName.view());
+    pf::Assign(in, fileName);
     pf::Reset(in);  // a file that cannot be opened is the fatal I/O error
 
     // Equal lines stay in the order they came, either way round.

@@ -53,15 +53,26 @@ int exitStepCount = 0;
 
 bool exiting = false;
 
+// Runs one step of the way out; an exception from it (memory refused
+// again while the program ends for want of it) ends that step only, never
+// the way out: the next steps and the cleanup table still run.
+template <class Step>
+void unfailing(Step step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 // Flushes every text file, runs the exit steps newest first, then the
 // actions of the cleanup table that are still due. Runs once.
 void runExitSteps() {
     if (exiting) return;
     exiting = true;
-    internal::flushTextFiles();
+    unfailing([] { internal::flushTextFiles(); });
     for (int i = exitStepCount - 1; i >= 0; --i) {
         const ExitStep& s = exitSteps[i];
-        s.plain ? s.plain() : s.withContext(s.context);
+        unfailing([&s] { s.plain ? s.plain() : s.withContext(s.context); });
     }
     internal::cleanupRunAll();
 }
@@ -166,27 +177,48 @@ void install(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 
-volatile sig_atomic_t resumes = 0;  // how often SIGCONT's handler has taken the terminals over again
+// The stop and continue handlers mask each other (and themselves), so that
+// one runs whole before the other starts: a give-back for a stop never comes
+// after the take-over for a later continue, however long a stalled terminal
+// keeps either in its write.
+void installJobControl(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGTSTP);
+    sigaddset(&sa.sa_mask, SIGCONT);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+bool continuePending() {
+    sigset_t pending;
+    return ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
 
 // A stop (SIGTSTP): the terminals given back, then stopped for real; when the
-// program continues, SIGCONT's handler takes them over again. A stop that the
-// system discards (a process group that no shell of the session watches over
-// is not stopped by SIGTSTP) takes them over here, since no SIGCONT comes.
-// SIGTSTP is let through only for the stop itself: a second one that comes
-// before the handler is in place again waits for it.
+// program continues, SIGCONT's handler (held until this one returns) takes
+// them over again. A continue that came while the terminals were being given
+// back ends this stop before it begins: the program is not stopped, and the
+// handler of that continue takes them over. A stop that the system discards
+// (a process group that no shell of the session watches over is not stopped
+// by SIGTSTP) takes them over here, since no SIGCONT comes. SIGTSTP is let
+// through only for the stop itself: a second one that comes before the
+// handler is in place again waits for it.
 void onStop(int) {
     int savedErrno = errno;
-    const sig_atomic_t resumedBefore = resumes;
     internal::cleanupStop();
-    ::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
-    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
-    install(SIGTSTP, onStop);
-    if (resumes == resumedBefore) internal::cleanupResume();
+    if (!continuePending()) {
+        ::signal(SIGTSTP, SIG_DFL);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+        ::raise(SIGTSTP);
+        ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+        installJobControl(SIGTSTP, onStop);
+    }
+    if (!continuePending()) internal::cleanupResume();
     errno = savedErrno;
 }
 
@@ -203,7 +235,6 @@ void onResize(int) {
 void onContinue(int) {
     int savedErrno = errno;
     internal::cleanupResume();
-    resumes = resumes + 1;
     errno = savedErrno;
 }
 
@@ -287,8 +318,8 @@ void startUp(int argc, char** argv, pf::CallSite where) {
     for (int sig : kEndingSignals) takeOver(sig);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig);
     if (std::get_terminate() != onTerminate) terminateBefore = std::set_terminate(onTerminate);
-    install(SIGTSTP, onStop);
-    install(SIGCONT, onContinue);
+    installJobControl(SIGTSTP, onStop);
+    installJobControl(SIGCONT, onContinue);
     install(SIGWINCH, onResize);
     ::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows up as a write error instead
     ::signal(SIGXFSZ, SIG_IGN);  // so does a file-size limit: error 101, not the end of the program

@@ -76,6 +76,26 @@ public:
         last_ = x;
     }
 
+    // A run of printable ASCII, one column each.
+    void addAscii(std::string_view run) {
+        attach();
+        const int start = column_, n = static_cast<int>(run.size());
+        column_ += n;
+        if (column_ <= skip_) return;
+        const int from = std::max(0, skip_ - start);   // the characters scrolled off at the left
+        const int x = x0_ + start + from - skip_;
+        int count = n - from;
+        if (x + count - 1 > right_) {
+            count = right_ - x + 1;
+            full_ = true;
+        }
+        if (count <= 0) return;
+        pf::internal::surfaceSetAscii(s_, x, y_, run.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)),
+                                      style_);
+        drawnTo_ = x + count - 1;
+        last_ = drawnTo_;
+    }
+
     // The columns drawn (and attaches what waits).
     int finish() {
         attach();
@@ -122,10 +142,11 @@ int draw(int row, int col, std::string_view utf8, const Style& style, int width,
     pf::internal::surfaceTakeOver();
     RowWriter w(s, row, col, right, skip, style);
     for (std::size_t i = 0; i < utf8.size() && !w.full();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b >= 0x20 && b < 0x7F) {   // ASCII: as itself
-            w.add(b, 1);
-            ++i;
+        std::size_t j = i;   // a run of printable ASCII: each byte its own cell
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20 && static_cast<unsigned char>(utf8[j]) < 0x7F) ++j;
+        if (j > i) {
+            w.addAscii(utf8.substr(i, j - i));
+            i = j;
             continue;
         }
         const Decoded p = decodeUtf8(utf8.substr(i));

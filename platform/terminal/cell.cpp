@@ -102,6 +102,15 @@ std::string_view marksUtf8(std::uint32_t index) {
     return index < m.utf8.size() ? std::string_view(m.utf8[index]) : std::string_view();
 }
 
+std::size_t markSequences() { return marks().sequences.size() - 1; }
+
+void forgetMarks() {
+    Marks& m = marks();
+    m.sequences.resize(1);
+    m.utf8.resize(1);
+    m.index.clear();
+}
+
 void appendCodePoint(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

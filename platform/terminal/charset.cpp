@@ -3,6 +3,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
@@ -115,16 +117,65 @@ void appendCode(std::string& out, const Charset& cs, std::uint8_t code, bool& in
 
 }  // namespace
 
+namespace {
+
+// The locale's name as the environment gives it for LC_CTYPE.
+std::string_view localeName() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// Whether iconv reads each byte of the set alone: a set of one byte per
+// character (false where some byte starts a longer character, as in EUC-JP).
+bool oneBytePerCharacter(iconv_t cd) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in[1] = {static_cast<char>(b)};
+        char* ip = in;
+        std::size_t inLeft = 1;
+        wchar_t w = 0;
+        char* op = reinterpret_cast<char*>(&w);
+        std::size_t outLeft = sizeof w;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(cd, &ip, &inLeft, &op, &outLeft) == static_cast<std::size_t>(-1) && errno == EINVAL) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string codesetOfName(std::string_view locale, bool& singleByte) {
+    singleByte = true;
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return "ANSI_X3.4-1968";   // the name says nothing: plain ASCII
+    std::string codeset(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
+    std::string plain;   // lower case, without - and _: utf8, iso88591, koi8r
+    for (char c : codeset)
+        if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (plain == "utf8") {
+        singleByte = false;
+        return "UTF-8";
+    }
+    iconv_t cd = ::iconv_open("WCHAR_T", codeset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "ANSI_X3.4-1968";   // a set nobody knows: plain ASCII
+    singleByte = oneBytePerCharacter(cd);
+    ::iconv_close(cd);
+    return codeset;
+}
+
 std::string localeCodeset(bool& singleByte) {
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = now ? now : "C";
-    // A locale that cannot be taken up (not installed, or no memory for it)
-    // tells nothing of the terminal: UTF-8 then, as the programs always wrote.
-    std::string codeset = "UTF-8";
-    singleByte = false;
+    std::string codeset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
         codeset = nl_langinfo(CODESET);
         singleByte = MB_CUR_MAX == 1;
+    } else {
+        // A locale that cannot be taken up (not installed, or no memory for
+        // it): its name tells the terminal's set where it has one.
+        codeset = codesetOfName(localeName(), singleByte);
     }
     std::setlocale(LC_CTYPE, saved.c_str());
     return codeset;

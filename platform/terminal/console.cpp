@@ -22,7 +22,7 @@
 #include <textmodes/platform/text/cp437.h>
 #include "private/charset.h"
 #include "private/console_state.h"
-#include "private/input.h"
+#include "private/console_input.h"
 #include "private/surface.h"
 #include "private/terminfo.h"
 
@@ -343,28 +343,45 @@ internal::InputGot nextInput(const internal::InputWait& w) {
             if (readMore(kEscWaitMs)) continue;
             d = decodeKey({bytes, con.pending.size()}, false);
         }
+        if (w.text && d.status == KeyDecode::Status::Key && !con.pasting) {
+            internal::TypedKey typed = internal::typedKey({con.pending.data(), con.pending.size()}, d);
+            con.pending.erase(0, typed.consumed);
+            con.keyPasted = false;
+            return {Kind::Key, typed.code, {}, std::move(typed.text)};
+        }
+        if (w.pastes && con.pasting && d.status == KeyDecode::Status::Key) {
+            internal::addPasted(con.pasteText, con.pasteAfterCr, {con.pending.data(), d.consumed}, d.code);
+            con.pending.erase(0, d.consumed);
+            continue;
+        }
         if (d.consumed) con.pending.erase(0, d.consumed);
         if (d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd) {
             con.pasting = d.status == KeyDecode::Status::PasteStart;
-            continue;
+            if (!w.pastes) continue;
+            con.pasteAfterCr = false;
+            if (con.pasting || con.pasteText.empty()) continue;
+            std::string text;
+            text.swap(con.pasteText);
+            return {Kind::Paste, 0, {}, std::move(text)};
         }
         if (d.status == KeyDecode::Status::Key) {
             con.keyPasted = con.pasting;
-            return {Kind::Key, d.code, {}};
+            return {Kind::Key, d.code, {}, {}};
         }
-        if (d.status == KeyDecode::Status::Mouse && w.mouse) return {Kind::Mouse, 0, d.mouse};
+        if (d.status == KeyDecode::Status::Mouse && w.mouse && !(w.pastes && con.pasting))
+            return {Kind::Mouse, 0, d.mouse, {}};
         if (d.status != KeyDecode::Status::NeedMore && d.consumed) continue;
         bool limited = w.timeoutMs >= 0;
         Waited waited = readBytes(Wait{deadline.left(), w.signals || limited, w.signals ? w.resizes : -1}, limited);
         if (waited == Waited::Bytes) continue;
-        if (waited == Waited::TimedOut) return {Kind::None, 0, {}};
+        if (waited == Waited::TimedOut) return {Kind::None, 0, {}, {}};
         if (waited == Waited::Signal) {
-            if (w.signals) return {Kind::Signal, 0, {}};
+            if (w.signals) return {Kind::Signal, 0, {}, {}};
             show();   // a limited wait goes on after a stop or a resize, drawn again
             continue;
         }
-        if (w.end) return {Kind::End, 0, {}};
-        return {Kind::Key, atEnd(), {}};
+        if (w.end) return {Kind::End, 0, {}, {}};
+        return {Kind::Key, atEnd(), {}, {}};
     }
 }
 
@@ -461,21 +478,23 @@ void conWaitKey() {
     if (conReadKeyWord() == 0x2E03 && !con.ctrlCIsKey) breakOff();
 }
 
-// ---- For the event reads and the editing line (private/input.h) ----
+// ---- For the event reads and the editing line (private/console_input.h) ----
 
 internal::InputGot internal::consoleInput(const InputWait& wait) {
     con.extended = -1;
     return console::nextInput(wait);
 }
 
-bool internal::consoleKeyWaiting() {
+bool internal::consoleKeyWaiting(bool pastes) {
     if (con.extended >= 0) return true;
     beforeRead();
     console::settle();
     for (;;) {
         if (!console::lineEndDone()) continue;
+        if (pastes && con.pasting) return true;   // a paste begun: a read takes the rest of it
         auto* bytes = reinterpret_cast<const std::uint8_t*>(con.pending.data());
         KeyDecode d = decodeKey({bytes, con.pending.size()}, true);
+        if (pastes && d.status == KeyDecode::Status::PasteStart) return true;
         bool marker = d.status == KeyDecode::Status::PasteStart || d.status == KeyDecode::Status::PasteEnd;
         if (d.status != KeyDecode::Status::Ignored && !marker) return true;   // a key, a report, or the start of one
         if (marker) con.pasting = d.status == KeyDecode::Status::PasteStart;
@@ -553,6 +572,8 @@ void freshInput(Source source) {
     con.breakGiven = false;
     con.extended = -1;
     con.afterCr = con.afterPastedCr = con.pasting = false;
+    con.pasteText.clear();
+    con.pasteAfterCr = false;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
 #include "private/console_state.h"
-#include "private/input.h"
+#include "private/console_input.h"
 #include "private/surface.h"
 
 namespace pf {
@@ -19,7 +19,7 @@ constexpr std::uint16_t kCtrlLeft = 0x7300, kCtrlRight = 0x7400;
 struct Editor {
     Editor(const EditField& f, std::string_view initial) : field(f), text(initial), pos(text.size()) {}
 
-    const EditField& field;
+    EditField field;         // the caller's, moved where refreshField says
     std::string text;        // what is typed so far
     std::size_t pos;         // the cursor, 0 to text.size()
     std::size_t offset = 0;  // the first character shown
@@ -39,6 +39,10 @@ struct Editor {
         const std::size_t w = static_cast<std::size_t>(width());
         if (pos < offset) offset = pos;
         if (pos >= offset + w) offset = pos - w + 1;
+        // A text that shrank scrolls back: no more of the field is left
+        // empty than the cell after the text, where the cursor may stand.
+        if (text.size() + 1 > w) offset = std::min(offset, text.size() + 1 - w);
+        else offset = 0;
         std::string shown = text.substr(std::min(offset, text.size()), w);
         shown.resize(w, ' ');
         writeAtWindow(shown, field.row, field.col, field.attr);
@@ -127,7 +131,8 @@ EditEnd conEditLine(ShortString& text, const EditField& field) {
     for (;;) {
         e.draw();
         bool atEnd = false;
-        Event ev = internal::nextEvent(field.refresh != nullptr ? field.refreshMs : -1, true, atEnd);
+        const bool refreshes = e.field.refresh != nullptr || e.field.refreshField != nullptr;
+        Event ev = internal::nextEvent(refreshes ? e.field.refreshMs : -1, true, atEnd);
         if (atEnd) {
             end = EditEnd::EndOfInput;
             break;
@@ -145,8 +150,10 @@ EditEnd conEditLine(ShortString& text, const EditField& field) {
                 if (end == EditEnd::Enter) internal::consoleLineEnded(ev.key & 0xFF);
                 break;
             }
-        } else if (ev.kind != EventKind::Mouse && field.refresh != nullptr) {
-            field.refresh(field.refreshContext, ev.kind == EventKind::Resize);
+        } else if (ev.kind != EventKind::Mouse && refreshes) {
+            const bool resized = ev.kind == EventKind::Resize;
+            if (e.field.refresh != nullptr) e.field.refresh(e.field.refreshContext, resized);
+            if (e.field.refreshField != nullptr) e.field.refreshField(e.field.refreshContext, e.field, resized);
         }
     }
     if (end != EditEnd::Esc) text = ShortString(e.text);

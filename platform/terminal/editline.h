@@ -76,6 +76,12 @@ struct EditField {
     int refreshMs = -1;
     void (*refresh)(void* context, bool resized) = nullptr;
     void* refreshContext = nullptr;
+    // Called where refresh is (after it, when both are given), with the
+    // field as the line edits it: a program that lays its screen out anew
+    // after a resize moves the field there (its row, col and width), and
+    // the line is drawn at once where the field now is, with its text and
+    // cursor. The caller's EditField is not changed.
+    void (*refreshField)(void* context, EditField& field, bool resized) = nullptr;
 };
 
 // Edits `text` in the field until the line ends. The result tells how: with

@@ -6,7 +6,7 @@
 
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/terminal/console.h>
-#include "private/input.h"
+#include "private/console_input.h"
 #include "private/surface.h"
 
 namespace pf {
@@ -75,7 +75,8 @@ Event nextEvent(int timeoutMs, bool end, bool& atEnd) {
             case Kind::Mouse: return Event{EventKind::Mouse, 0, got.mouse, 0, 0};
             case Kind::None: return Event{EventKind::None, 0, {}, 0, 0};
             case Kind::End: atEnd = true; return Event{EventKind::None, 0, {}, 0, 0};
-            case Kind::Signal: break;   // a resize, or a stop and continue: look at the size again
+            case Kind::Signal:
+            case Kind::Paste: break;   // a resize, or a stop and continue: look at the size again
         }
     }
 }

@@ -108,21 +108,23 @@ bool gSingleByte = false;
 struct StKey {
     std::string_view params;
     std::uint8_t final;
-    std::uint16_t code;
+    Pad pad;
+    unsigned mods;
 };
 constexpr StKey kStKeys[] = {
-    {"4", 'h', kKeyIns}, {"4", 'l', kKeyIns}, {"", 'L', 0x9200},             // Ins, Shift-Ins, Ctrl-Ins
-    {"", 'P', kKeyDel},  {"2", 'K', kKeyDel}, {"", 'M', 0x9300},             // Del, Shift-Del, Ctrl-Del
-    {"2", 'J', kKeyHome}, {"", 'K', kKeyEnd}, {"", 'J', 0x7500},             // Shift-Home, Shift-End, Ctrl-End
+    {"4", 'h', kIns, 0}, {"4", 'l', kIns, kShift}, {"", 'L', kIns, kCtrl},
+    {"", 'P', kDel, 0},  {"2", 'K', kDel, kShift}, {"", 'M', kDel, kCtrl},
+    {"2", 'J', kHome, kShift}, {"", 'K', kEnd, kShift}, {"", 'J', kEnd, kCtrl},
 };
 
-// st's key for a CSI sequence without intermediates, or 0.
-std::uint16_t stKey(std::span<const std::uint8_t> params, std::uint8_t final) {
+// st's key for a CSI sequence without intermediates, with the modifiers an
+// ESC before it adds, or 0.
+std::uint16_t stKey(std::span<const std::uint8_t> params, std::uint8_t final, unsigned extraMods) {
     std::string_view p(reinterpret_cast<const char*>(params.data()), params.size());
     for (const StKey& k : kStKeys)
         if (k.final == final && k.params == p) {
             if (final == 'M' && gMouseReports) return 0;   // then the old mouse report
-            return k.code;
+            return padKey(k.pad, k.mods | extraMods);
         }
     return 0;
 }
@@ -324,7 +326,7 @@ KeyDecode sequence(std::span<const std::uint8_t> b, bool moreMayCome, unsigned e
     auto params = b.subspan(i, paramsEnd - i);
     bool intermediates = end > paramsEnd;
     if (!ss3 && !intermediates && kind() == Kind::St) {
-        if (std::uint16_t k = stKey(params, final)) return key(k, length);
+        if (std::uint16_t k = stKey(params, final, extraMods)) return key(k, length);
     }
     if (!ss3 && !params.empty() && params[0] == '<') {  // SGR mouse
         if (intermediates || extraMods) return ignored(length);
@@ -407,6 +409,9 @@ KeyDecode decodeKey(std::span<const std::uint8_t> bytes, bool moreMayCome) {
     // lacks ('?'), never as the control character an overlong form spells.
     tmx::Decoded u = tmx::decodeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (u.cutOff && moreMayCome) return kNeedMore;
+    // In a single-byte set a byte that is no character of it is one of an
+    // 8-bit terminal: one '?' a byte, however the bytes would piece together.
+    if (!u.valid && gSingleByte) return character(tmx::kReplacementChar, 1);
     return character(u.valid ? u.cp : tmx::kReplacementChar, u.length);
 }
 

@@ -58,6 +58,17 @@ void surfaceSet(Surface& s, int x, int y, const TextCell& cell) {
     s.dirty[y - 1] = 1;
 }
 
+void surfaceSetAscii(Surface& s, int x, int y, std::string_view ascii, const tmx::Style& style) {
+    if (ascii.empty()) return;
+    TextCell* row = &surfaceAt(s, 1, y);
+    const int last = x + static_cast<int>(ascii.size()) - 1;
+    if (row[x - 1].width == kContinuation && x > 1) row[x - 2] = blankCell(row[x - 2].style);
+    if (last < s.width && row[last].width == kContinuation) row[last] = blankCell(row[last].style);
+    TextCell* cell = row + (x - 1);
+    for (char c : ascii) *cell++ = TextCell{static_cast<unsigned char>(c), 0, kNarrow, style};
+    s.dirty[y - 1] = 1;
+}
+
 void surfacePlaceRun(Surface& s, int x, int y, std::span<const TextCell> run) {
     if (y < 1 || y > s.height) return;
     for (std::size_t i = 0; i < run.size(); ++i) {

@@ -3,6 +3,9 @@
 #include "private/takeover.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/cleanup.h>
@@ -14,11 +17,25 @@ namespace pf::internal {
 
 namespace {
 
+// Bytes of a terminal's state, built when the state is entered, so that the
+// way out only copies or writes them: it allocates nothing and cannot fail.
+struct Bytes {
+    char data[kCleanupBytesMax] = {};
+    std::size_t length = 0;
+    std::string_view view() const { return {data, length}; }
+    void set(std::string_view from) {
+        length = from.size() < sizeof data ? from.size() : sizeof data;
+        std::memcpy(data, from.data(), length);
+    }
+};
+
 struct Terminal {
     bool owned = false;
     bool mouse = false;
     Renderer r;
     CleanupSlot giveBack = -1;   // the give-back bytes in the cleanup table while owned
+    // The give-back and resume bytes with the mouse reports off [0] and on [1].
+    Bytes back[2], resume[2];
 };
 
 Terminal term;
@@ -27,15 +44,25 @@ void currentSize(int& columns, int& rows) {
     if (!internal::conSize(columns, rows)) columns = term.r.columns, rows = term.r.rows;
 }
 
-void registerBytes() {
+// Both states' bytes, made before the terminal is taken over (this may
+// allocate; nothing is entered yet).
+void buildBytes() {
     // A way out in the middle of a drawing may leave the terminal in its line-drawing set.
-    std::string back = (term.r.charset ? term.r.charset->acsOff : std::string()) +
-                       giveBackBytes(term.r.alternateScreen, term.mouse);
-    std::string resume = resumeBytes(term.r.alternateScreen, term.mouse);
+    const std::string acsOff = term.r.charset ? term.r.charset->acsOff : std::string();
+    for (int mouse = 0; mouse < 2; ++mouse) {
+        term.back[mouse].set(acsOff + giveBackBytes(term.r.alternateScreen, mouse != 0));
+        term.resume[mouse].set(resumeBytes(term.r.alternateScreen, mouse != 0));
+    }
+}
+
+// The cleanup table's record of the state with the mouse reports `mouse`;
+// copies fixed bytes only.
+void registerBytes(bool mouse) {
+    const int m = mouse ? 1 : 0;
     if (term.giveBack < 0)
-        term.giveBack = cleanupTerminalBytes(consoleOutput(), back, resume);
+        term.giveBack = cleanupTerminalBytes(consoleOutput(), term.back[m].view(), term.resume[m].view());
     else
-        cleanupSetTerminalBytes(term.giveBack, back, resume);
+        cleanupSetTerminalBytes(term.giveBack, term.back[m].view(), term.resume[m].view());
 }
 
 }  // namespace
@@ -62,16 +89,20 @@ void termTakeOver(int columns, int rows) {
     currentSize(tc, tr);
     std::string out;
     renderStart(term.r, columns, rows, tc, tr, out);
+    buildBytes();
     SignalsHeld held;  // the way back recorded before the alternate screen is entered
+    registerBytes(false);
     term.owned = true;
-    registerBytes();
     internal::conWriteRaw(out);
 }
 
-void termRelease() {
+// The way back: the bytes built at the take-over, written as they are; no
+// allocation, nothing that can throw or fail on the way.
+void termRelease() noexcept {
     if (!term.owned) return;
+    SignalsHeld held;  // the table's record goes with the state it undoes
+    internal::conWriteRaw(term.back[term.mouse ? 1 : 0].view());
     term.owned = false;
-    internal::conWriteRaw(giveBackBytes(term.r.alternateScreen, term.mouse));
     term.mouse = false;
     setKeyMouseReports(false);
     cleanupForget(term.giveBack);
@@ -103,9 +134,9 @@ void termPresent(std::span<const TextCell> cells, int columns, std::span<const s
 void termMouse(bool on) {
     if (!term.owned || term.mouse == on) return;
     SignalsHeld held;  // the table's bytes and the terminal's mode change as one
-    term.mouse = on;
-    registerBytes();
+    registerBytes(on);   // recorded before the reports are switched
     internal::conWriteRaw(on ? kMouseOn : kMouseOff);
+    term.mouse = on;
     setKeyMouseReports(on);
 }
 

@@ -9,11 +9,20 @@
   with its reason; or it names the test that writes it ("made by tests/...");
 - the routine lists are what the public headers declare (tools/docindex.py),
   and every public header of the library is listed on some page;
+- every name a platform header declares (each constant, routine and type) and
+  every public member of its records is on the page that lists the header, as
+  the compiler sees the header (clang++'s syntax tree), not as the lists'
+  own script reads it;
 - every module has its page, in the README's module table, and every program
   its line in docs/programs.md.
 """
+import json
+import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -145,6 +154,72 @@ def public_headers():
     return set(block.split())
 
 
+# What the syntax tree names: the declarations at namespace scope, and the members of a record.
+DECLARATION_KINDS = {"VarDecl", "FunctionDecl", "CXXRecordDecl", "EnumDecl", "TypeAliasDecl", "TypedefDecl",
+                     "FunctionTemplateDecl", "ClassTemplateDecl", "VarTemplateDecl"}
+MEMBER_KINDS = {"FieldDecl", "EnumDecl", "CXXRecordDecl"}
+
+
+def compiled_names(header, include):
+    """The names `header` declares in the library's namespaces, and "Record-member" for each public
+    member of its records, from clang++'s syntax tree of the header alone."""
+    names = set()
+    for namespace in ("pf::", "tmx::"):
+        run = subprocess.run(["clang++", "-std=c++20", "-fsyntax-only", "-Wno-pragma-once-outside-header",
+                              "-Xclang", "-ast-dump=json", "-Xclang", "-ast-dump-filter", "-Xclang", namespace,
+                              f"-I{include}", "-x", "c++", str(ROOT / header)], capture_output=True, text=True)
+        if run.returncode != 0:
+            raise SystemExit(f"clang++ could not read {header}:\n{run.stderr[-2000:]}")
+        text, decoder, at = run.stdout, json.JSONDecoder(), 0
+        while True:
+            while at < len(text) and text[at].isspace():
+                at += 1
+            if at >= len(text):
+                break
+            node, at = decoder.raw_decode(text, at)
+            loc = node.get("loc", {})
+            where = loc.get("file") or loc.get("expansionLoc", {}).get("file", "")
+            if not where.endswith(header) or node.get("kind") not in DECLARATION_KINDS:
+                continue
+            if node.get("isImplicit") or not node.get("name"):
+                continue
+            names.add(node["name"])
+            if node["kind"] != "CXXRecordDecl":
+                continue
+            public = node.get("tagUsed") != "class"
+            for member in node.get("inner", []):
+                if member.get("kind") == "AccessSpecDecl":
+                    public = member.get("access") == "public"
+                elif public and member.get("kind") in MEMBER_KINDS and member.get("name") \
+                        and not member.get("isImplicit"):
+                    names.add(f"{node['name']}-{member['name']}")
+    return names
+
+
+def check_declared_names(faults):
+    """Every name a platform header declares, and every public member of its records, has its
+    entry on the page that lists the header."""
+    if shutil.which("clang++") is None:
+        faults.append("clang++ is not installed: the declared names cannot be read from the headers")
+        return
+    pages_of = {}
+    for page in pages():
+        for m in docindex.ROUTINES.finditer(page.read_text()):
+            for header in m.group("headers").split():
+                pages_of[header] = page
+    with tempfile.TemporaryDirectory() as include:
+        os.makedirs(os.path.join(include, "textmodes"))
+        for folder in ("platform", "modules"):
+            os.symlink(ROOT / folder, os.path.join(include, "textmodes", folder))
+        for header in sorted(h for h in public_headers() if h.startswith("platform/") and h in pages_of):
+            page = pages_of[header]
+            anchors_there = set(re.findall(r'<a id="([^"]+)"></a>', page.read_text()))
+            for name in sorted(compiled_names(header, include)):
+                if not any(a == name or a.endswith("-" + name) for a in anchors_there):
+                    faults.append(f"{page.relative_to(ROOT)}: {name}, declared by {header}, is not listed "
+                                  "(tools/docindex.py --update writes the lists)")
+
+
 def check_every_module_and_program(faults):
     """Each module folder has its page, linked from the README's module table, and each program its row."""
     readme = (ROOT / "README.md").read_text()
@@ -167,6 +242,7 @@ def main():
         check_markers(page, faults)
     check_marker_kinds(faults)
     check_routine_lists(faults)
+    check_declared_names(faults)
     for fault in faults:
         print(fault)
     print(f"{len(pages())} pages, {len(faults)} faults")

@@ -3,6 +3,7 @@
 // system allocator (malloc, calloc, realloc and the aligned forms, which
 // operator new and the C library use) and refuses one:
 //   TEXTMODES_FAIL_ALLOC=N        the Nth request (from 1) gets no memory (ENOMEM)
+//   TEXTMODES_FAIL_ALLOC_ON=1     and so does every request after it
 //   TEXTMODES_FAIL_ALLOC_ONLY=P   only in a process whose name is P (not in its children)
 //   TEXTMODES_FAIL_ALLOC_MARK=F   the file F is made when the request is refused
 //   TEXTMODES_FAIL_ALLOC_COUNT=F  the number of requests is written to F at the end
@@ -26,6 +27,7 @@ namespace {
 
 unsigned long requests = 0;
 long failAt = -2;  // -2: not read yet; -1: none
+bool failOn = false;
 
 long target() {
     if (failAt == -2) {
@@ -33,6 +35,7 @@ long target() {
         const char* only = std::getenv("TEXTMODES_FAIL_ALLOC_ONLY");
         bool here = only == nullptr || std::strcmp(only, program_invocation_short_name) == 0;
         failAt = n && here ? std::strtol(n, nullptr, 10) : -1;
+        failOn = std::getenv("TEXTMODES_FAIL_ALLOC_ON") != nullptr;
     }
     return failAt;
 }
@@ -40,7 +43,8 @@ long target() {
 // True when this request is the one to refuse.
 bool refuse() {
     ++requests;
-    if (static_cast<long>(requests) != target()) return false;
+    const long at = target();
+    if (static_cast<long>(requests) != at && !(failOn && at > 0 && static_cast<long>(requests) > at)) return false;
     if (const char* mark = std::getenv("TEXTMODES_FAIL_ALLOC_MARK")) {
         int fd = ::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);

@@ -1,4 +1,6 @@
-"""Memory refused at every allocation of a weaver and a sigil run in turn.
+"""Memory refused at every allocation of a weaver and a sigil run in turn,
+and of a todo run on its terminal (one request refused, or every request
+from one on).
 
 An allocator loaded with LD_PRELOAD (failalloc.cpp) refuses the Nth request
 of the program's process. For every N of a complete run: the run ends with its
@@ -12,7 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import SOURCE, Pty, base_env, program, scratch_folder, waiting_for_input
+from harness import SOURCE, Pty, base_env, modes_left_on, program, scratch_folder, waiting_for_input
 
 LIB = os.environ.get("TEXTMODES_FAILALLOC_LIB", "")
 WEAVER_DATA = os.path.join(SOURCE, "programs", "weaver", "WEAVER.DAT")
@@ -33,8 +35,10 @@ def files_of(name):
     return {"sigil.cpp": SIGIL_SOURCE}
 
 
-def refusing(name, n, marks):
+def refusing(name, n, marks, on=False):
     env = {"LD_PRELOAD": library(), "TEXTMODES_FAIL_ALLOC_ONLY": name}
+    if on:
+        env["TEXTMODES_FAIL_ALLOC_ON"] = "1"
     if n is not None:
         env["TEXTMODES_FAIL_ALLOC"] = str(n)
         env["TEXTMODES_FAIL_ALLOC_MARK"] = os.path.join(marks, f"{name}-{n}")
@@ -121,6 +125,60 @@ class EveryAllocationRefused(unittest.TestCase):
                         self.assertEqual(sorted(os.listdir(p.folder)), sorted(files))
                     finally:
                         p.close()
+
+
+TODO_ITEMS = b"milk\neggs\n"
+
+
+def todo_run(n, on, marks):
+    """todo on its terminal with request n refused (and every later one with
+    `on`), quit with q once it waits at its list: (exit code, raw afterwards,
+    modes left on, output, files left)."""
+    p = Pty("todo", files={"todo.txt": TODO_ITEMS}, env=refusing("todo", n, marks, on))
+    try:
+        p.wait_until(lambda: p.poll() is not None or ("Esc quit" in p.text and p.raw() and waiting_for_input(p.pid)),
+                     "the list or the end", 60)
+        if p.poll() is None:
+            p.send("q")
+        rc = p.wait()
+        return rc, p.raw(), modes_left_on(p.output), p.text[-600:], sorted(os.listdir(p.folder))
+    finally:
+        p.close()
+
+
+class TheTerminalGivenBack(unittest.TestCase):
+    """A request refused anywhere in a todo run, the way out included (the
+    give-back bytes are built when the terminal is taken over, and an exit
+    step that meets a refusal again ends that step only): the run ends as it
+    would, or with 203, and the terminal is cooked, on its main screen, the
+    cursor shown and the mouse reports off."""
+
+    def test_todo_whatever_request_is_refused(self):
+        with tempfile.TemporaryDirectory() as marks:
+            counted = os.path.join(marks, "count")
+            env = refusing("todo", None, marks)
+            env["TEXTMODES_FAIL_ALLOC_COUNT"] = counted
+            p = Pty("todo", files={"todo.txt": TODO_ITEMS}, env=env)
+            try:
+                p.wait_until(lambda: "Esc quit" in p.text and p.raw() and waiting_for_input(p.pid), "the list", 60)
+                p.send("q")
+                self.assertEqual(p.wait(), 0, p.text[-500:])
+            finally:
+                p.close()
+            with open(counted) as f:
+                total = int(f.read())
+        self.assertGreater(total, 0)
+        with tempfile.TemporaryDirectory() as marks:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+                runs = {(n, on): pool.submit(todo_run, n, on, marks) for on in (False, True)
+                        for n in range(1, total + 2)}
+                for (n, on), run in runs.items():
+                    rc, raw, modes, text, left = run.result()
+                    with self.subTest(refused_request=n, every_one_after=on):
+                        self.assertIn(rc, (0, 203), text)
+                        self.assertFalse(raw, "the terminal cooked")
+                        self.assertEqual(modes, [], "modes left on")
+                        self.assertEqual(left, ["todo.txt"])
 
 
 if __name__ == "__main__":

@@ -582,6 +582,19 @@ def tmux_resize(t, cols, rows):
     wait_until(lambda: t.info("#{pane_width} #{pane_height}") == f"{cols} {rows}", what=f"a {cols}x{rows} pane")
 
 
+# Modes a program may switch on, the bytes that switch each on and off.
+TERMINAL_MODES = {
+    "the alternate screen": (b"\x1b[?1049h", b"\x1b[?1049l"),
+    "a hidden cursor": (b"\x1b[?25l", b"\x1b[?25h"),
+    "the mouse reports": (b"\x1b[?1000h", b"\x1b[?1000l"),
+}
+
+
+def modes_left_on(output):
+    """The modes a program's output leaves on: those whose last switch is the one on."""
+    return [mode for mode, (on, off) in TERMINAL_MODES.items() if output.rfind(on) > output.rfind(off)]
+
+
 def tmux_mouse_modes(t):
     """Whether the pane's program has mouse reports (?1000) and their SGR form (?1006) on."""
     return t.info("#{mouse_standard_flag} #{mouse_sgr_flag}")

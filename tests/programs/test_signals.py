@@ -17,8 +17,8 @@ import termios
 import time
 import unittest
 
-from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, process_state, program,
-                     scratch_folder, shlex_quote, snapshot, wait_until, waiting_for_input)
+from harness import (SANITIZE, SOURCE, Pty, base_env, cannot_run, default_signals, modes_left_on, process_state,
+                     program, scratch_folder, shlex_quote, snapshot, wait_until, waiting_for_input)
 
 TIMEOUT = 90 if SANITIZE else 30
 EARLIER = "EARLIER-CONTENT-OF-THE-TERMINAL"
@@ -455,6 +455,100 @@ class AnExceptionOutOfMain(unittest.TestCase):
             self.assertEqual(os.listdir(folder), [])
         finally:
             os.close(master)
+
+
+def spawn_job(argv, folder, env):
+    """A program as a shell with job control runs it: a job of its own in the
+    foreground of a new pseudo-terminal, whose session leader (standing in
+    for the shell) waits for it, so that SIGTSTP really stops it. (leader's
+    PID, the program's PID, the master, the terminal's name)."""
+    master, slave = pty.openpty()
+    name = os.ttyname(slave)
+    ready_r, ready_w = os.pipe()
+    leader = os.fork()
+    if leader == 0:
+        try:
+            import fcntl
+            os.close(master)
+            os.close(ready_r)
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            job = os.fork()
+            if job == 0:
+                os.setpgid(0, 0)
+                signal.signal(signal.SIGTTOU, signal.SIG_IGN)   # for the switch to the foreground only
+                os.tcsetpgrp(slave, os.getpid())
+                for fd in (0, 1, 2):
+                    os.dup2(slave, fd)
+                os.chdir(folder)
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                default_signals()
+                os.execve(argv[0], argv, base_env(dict({"TERM": "xterm-256color"}, **env)))
+            try:
+                os.setpgid(job, job)
+            except OSError:
+                pass
+            os.write(ready_w, str(job).encode() + b"\n")
+            _, status = os.waitpid(job, 0)   # stops and continues pass; only the end is waited for
+            os._exit(os.waitstatus_to_exitcode(status) & 0xFF)
+        finally:
+            os._exit(127)
+    os.close(slave)
+    os.close(ready_w)
+    with os.fdopen(ready_r) as r:
+        job = int(r.readline())
+    return leader, job, master, name
+
+
+class AStopAndContinueStorm(unittest.TestCase):
+    """SIGTSTP and SIGCONT sent in turn as fast as they go while the terminal
+    reads no output (its output stopped, as a stalled terminal holds every
+    write), ending with SIGCONT: the program runs on with the terminal its own
+    again (raw, the alternate screen, the mouse reports on), since a stop's
+    give-back never comes after a later continue's take-over; and quitting
+    then gives it back whole."""
+
+    def test_todo_is_its_terminals_owner_again_after_the_storm(self):
+        for run in range(12):
+            with self.subTest(run=run):
+                folder = scratch_folder("todo", {"todo.txt": b"milk\neggs\n"})
+                leader, pid, master, tty = spawn_job([program("todo")], folder, NO_FAULT_HANDLERS)
+                out = Reader(master)
+                slave = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+                ended = False
+                try:
+                    wait_until(lambda: out.shows("Esc quit") and out.raw() and waiting_for_input(pid), TIMEOUT,
+                               "todo at its list")
+                    termios.tcflow(slave, termios.TCOOFF)   # the terminal stalls: every write waits
+                    for _ in range(20):
+                        os.kill(pid, signal.SIGTSTP)
+                        os.kill(pid, signal.SIGCONT)
+                    termios.tcflow(slave, termios.TCOON)
+
+                    def settled():
+                        out.pump()
+                        return process_state(pid) != "T" and waiting_for_input(pid)
+                    wait_until(settled, TIMEOUT, "todo running and waiting for a key after the storm")
+                    out.pump()
+                    self.assertTrue(out.raw(), "raw mode taken again")
+                    self.assertEqual(modes_left_on(out.output), ["the alternate screen", "a hidden cursor",
+                                                           "the mouse reports"], "the terminal taken over again")
+                    os.write(master, b"q")
+                    self.assertEqual(wait_end(leader), 0)
+                    ended = True
+                    out.pump()
+                    self.assertFalse(out.raw(), "the terminal cooked at the end")
+                    self.assertEqual(modes_left_on(out.output), [], "every mode given back at the end")
+                finally:
+                    os.close(slave)
+                    os.close(master)
+                    if not ended:   # a run that failed leaves nothing running
+                        for started in (pid, leader):
+                            try:
+                                os.kill(started, signal.SIGKILL)
+                            except ProcessLookupError:
+                                pass
+                        os.waitpid(leader, 0)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,11 @@
 independent computation (code page 437 case folding written out from the code
 page's letters, Python's stable sort on bytes), with long lines, CR LF lines,
 a result too long to make, and the failure paths."""
+import os
 import re
 import unittest
 
-from harness import run_program
+from harness import run_program, scratch_folder
 
 # Code page 437 upper case: a-z, and the small accented letters to their
 # capital, or to the plain capital where the code page has none.
@@ -100,11 +101,26 @@ class Wordswap(unittest.TestCase):
         for args, why in ((["-file=in.txt", "-from=a"], "The file, the word and its replacement are needed."),
                           (["-file=in.txt", "-from=", "-to=b"], "The file, the word and its replacement are needed."),
                           (["-file=in.txt", "-from=a", "-to=b", "-colour"], "Unknown switch: colour"),
-                          (["-file=in.txt", "-from='a", "-to=b"], "Unbalanced quote.")):
+                          (["-file=in.txt", "-from=a", "-to=b", "/descending"], "Unknown switch: /descending"),
+                          (["-file=in.txt", "-from=a", "-to=b", "-descending=yes"], "Unknown switch: descending")):
             with self.subTest(args=args):
                 run = run_program("wordswap", args, files={"in.txt": b"a\n"})
                 self.assertEqual(run.rc, 1)
                 self.assertEqual(run.text, why + "\n" + usage)
+
+    def test_a_path_and_words_as_the_user_types_them(self):
+        """Each argument is one setting: a value keeps its folders, dashes, blanks, quotes and colons."""
+        data = b"The cat's mat\n"
+        for path in ("sub/../notes.txt", "./sub/my-notes v2.txt", "/ABSOLUTE/notes.txt", "sub/x:y.txt"):
+            with self.subTest(path=path):
+                folder = scratch_folder("wordswap")
+                os.makedirs(os.path.join(folder, "sub"))
+                full = path.replace("/ABSOLUTE", folder)
+                with open(os.path.join(folder, full), "wb") as f:
+                    f.write(data)
+                run = run_program("wordswap", ["-file=" + full, "-from=cat's", "-to=-dog's-"], folder=folder)
+                self.assertEqual(run.rc, 0, run.text)
+                self.assertEqual(run.text, "The -dog's- mat\n1 lines, 1 replacements\n")
 
 
 if __name__ == "__main__":

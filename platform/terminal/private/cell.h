@@ -78,6 +78,13 @@ std::uint32_t markIndex(std::u32string_view marks);
 std::u32string_view marksOf(std::uint32_t index);
 std::string_view marksUtf8(std::uint32_t index);
 
+// The sequences the table holds, and the table emptied: only for a process
+// that starts its screen afresh, none of whose cells (shown, saved or in the
+// renderer's record) refers to the table any more (the fuzz target between
+// its inputs).
+std::size_t markSequences();
+void forgetMarks();
+
 // The cell's text in UTF-8 (the code point 0 as a blank; nothing for a
 // continuation).
 void appendCellUtf8(std::string& out, const TextCell& cell);

@@ -35,10 +35,17 @@ struct Charset {
 };
 
 // The character set of the user's locale (nl_langinfo(CODESET) of LC_CTYPE
-// as the environment sets it), and whether it has one byte per character;
-// UTF-8 where the locale cannot be taken up. The program's own locale is
-// left as it was.
+// as the environment sets it), and whether it has one byte per character.
+// Where the locale cannot be taken up (it is not installed), the set its
+// name gives (codesetOfName). The program's own locale is left as it was.
 std::string localeCodeset(bool& singleByte);
+
+// The set a locale's name gives after its dot (en_US.ISO-8859-1,
+// ru_RU.KOI8-R, de_DE.utf8, sr_RS.UTF-8@latin), and whether it has one byte
+// per character: UTF-8 for any spelling of it, the set itself where iconv
+// knows it, and plain ASCII where the name has no set (C, POSIX, en_US) or
+// one iconv does not know. Never UTF-8 by guess.
+std::string codesetOfName(std::string_view locale, bool& singleByte);
 
 // The set for a locale's character set and a terminal's strings.
 Charset makeCharset(std::string_view codeset, bool singleByte, const TermStrings& terminal);

@@ -42,6 +42,8 @@ struct Console {
     bool pasting = false;       // between the paste markers (bracketed paste)
     bool keyPasted = false;     // the last key nextKey gave lay in a paste
     bool pasteMode = false;     // bracketed paste is on (from the first line read on)
+    std::string pasteText;      // the text of the paste being read as one (UTF-8, line ends as LF)
+    bool pasteAfterCr = false;  // its last byte was a CR: a CR or LF right after it is the same line end
     CleanupSlot keyModes = -1;  // the keypad's transmit mode and bracketed paste, given back on every way out
     std::string lineText;       // what the terminal's last line shows as the console wrote it (code page 437)
     bool lost = false;          // a write failed since conOutputLost last asked

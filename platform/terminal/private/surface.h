@@ -71,6 +71,10 @@ inline TextCell& surfaceAt(Surface& s, int x, int y) {
 // blanked, in its own style.
 void surfaceSet(Surface& s, int x, int y, const TextCell& cell);
 
+// Writes printable ASCII text (0x20 to 0x7E) in one style from (x, y) on,
+// every cell of it on the screen: as surfaceSet does one cell at a time.
+void surfaceSetAscii(Surface& s, int x, int y, std::string_view ascii, const tmx::Style& style);
+
 // Writes a row of saved cells from (x, y) on, cut at the screen's edge: a
 // continuation at the run's start and a wide character's first half at its
 // end (their other halves outside the run) become blanks in their style.

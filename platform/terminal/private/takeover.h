@@ -20,8 +20,10 @@ bool termHasAlternateScreen();
 
 // Takes the terminal over (pending output flushed first) and gives it back;
 // it is also given back on every way out and while the program is stopped.
+// The way back allocates nothing and cannot fail: its bytes are built when
+// the terminal is taken over.
 void termTakeOver(int columns, int rows);
-void termRelease();
+void termRelease() noexcept;
 
 // renderForget at the terminal's size now, and renderCells on the terminal.
 void termForget();

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <textmodes/platform/text/cp437.h>
 #include <textmodes/platform/terminal/private/charset.h>
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/terminfo.h>
+#include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/text/numtext.h>
+#include "unit/console/pty_child.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -90,25 +94,76 @@ TEST(Charset, UTF8IsAsBefore) {
     EXPECT_EQ(allCodes(cs, true), glyphs);
 }
 
+// Whether the C library's converter knows a set (a cross sysroot run under an
+// emulator may know none).
+bool converterFor(const char* codeset) {
+    iconv_t cd = ::iconv_open("WCHAR_T", codeset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv_close(cd);
+    return true;
+}
+
 // The locale's set as the environment names it: C is plain ASCII, one byte a
-// character; a locale that cannot be taken up (not installed) tells nothing of
-// the terminal, which then gets UTF-8 as before.
+// character. A locale that cannot be taken up (not installed) gives the set
+// its name says, plain ASCII where the name says none or one the converter
+// does not know; never UTF-8 unless the name says UTF-8.
 TEST(Charset, TheLocalesSetAndALocaleThatIsNotThere) {
     struct Case { const char* locale; const char* codeset; bool singleByte; } cases[] = {
         {"C", "ANSI_X3.4-1968", true},
+        {"POSIX", "ANSI_X3.4-1968", true},
         {"C.UTF-8", "UTF-8", false},
-        {"xx_NOWHERE.ISO-8859-1", "UTF-8", false},
+        {"xx_NOWHERE.ISO-8859-1", "ISO-8859-1", true},
+        {"xx_NOWHERE.ISO-8859-15@euro", "ISO-8859-15", true},
+        {"xx_NOWHERE.KOI8-R", "KOI8-R", true},
+        {"xx_NOWHERE.CP1252", "CP1252", true},
+        {"xx_NOWHERE.UTF-8", "UTF-8", false},
+        {"xx_NOWHERE.utf8", "UTF-8", false},
+        {"xx_NOWHERE.Utf_8@latin", "UTF-8", false},
+        {"xx_NOWHERE.EUC-JP", "EUC-JP", false},   // a set of several bytes a character: plain ASCII is sent
+        {"xx_NOWHERE", "ANSI_X3.4-1968", true},   // no set in the name
+        {"xx_NOWHERE.NO-SUCH-SET", "ANSI_X3.4-1968", true},
     };
-    const char* before = std::getenv("LC_ALL");
-    const std::string saved = before ? before : "";
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
     for (const Case& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
+        const bool known = std::string(c.codeset) == "UTF-8" || converterFor(c.codeset);
         bool singleByte = !c.singleByte;
-        EXPECT_EQ(pf::internal::localeCodeset(singleByte), c.codeset) << c.locale;
-        EXPECT_EQ(singleByte, c.singleByte) << c.locale;
+        EXPECT_EQ(pf::internal::localeCodeset(singleByte), known ? c.codeset : "ANSI_X3.4-1968") << c.locale;
+        EXPECT_EQ(singleByte, known ? c.singleByte : true) << c.locale;
     }
-    if (before) ::setenv("LC_ALL", saved.c_str(), 1);
-    else ::unsetenv("LC_ALL");
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_CTYPE", "xx_NOWHERE.KOI8-R", 1);   // LC_CTYPE before LANG, LC_ALL before both
+    ::setenv("LANG", "xx_NOWHERE.UTF-8", 1);
+    bool singleByte = false;
+    EXPECT_EQ(pf::internal::localeCodeset(singleByte), converterFor("KOI8-R") ? "KOI8-R" : "ANSI_X3.4-1968");
+    ::unsetenv("LC_CTYPE");
+    EXPECT_EQ(pf::internal::localeCodeset(singleByte), "UTF-8");
+    ::unsetenv("LANG");
+    for (const auto& [name, value] : saved) ::setenv(name, value.c_str(), 1);
+}
+
+// End to end: a program under a Latin-1 locale that is not installed sends
+// its text in Latin-1 (e acute as 0xE9, the frame through the line-drawing
+// set, no byte from 0x80 to 0x9F) and reads a typed 0xE9 as e acute.
+TEST(Charset, AProgramUnderALocaleThatIsNotInstalledSpeaksTheSetItsNameSays) {
+    ASSERT_TRUE(converterFor("ISO-8859-1")) << "no converter for ISO-8859-1";
+    console_test::Terminal t(80, 25, "xterm", [] {
+        pf::conWriteLn("caf\x82 \xc4\xc4 end");
+        pf::conWriteLn(pf::hexStr(pf::conReadKeyWord(), 4).view());
+    }, "xx_NOWHERE.ISO-8859-1");
+    ASSERT_TRUE(t.readUntil(" end"));
+    ASSERT_TRUE(t.waitRaw());
+    t.send("\xe9");
+    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_NE(t.output.find("caf\xe9 "), std::string::npos) << t.output;
+    EXPECT_NE(t.output.find("\x1b(0qq\x1b(B end"), std::string::npos) << "the frame in the line-drawing set: " << t.output;
+    EXPECT_NE(t.output.find("0082"), std::string::npos) << t.output;
+    for (char c : t.output) EXPECT_FALSE(static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F);
 }
 
 // Latin-1, whose byte is the character's number: each glyph it has goes as

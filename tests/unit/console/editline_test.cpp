@@ -267,6 +267,82 @@ TEST(EditLine, TheFieldShowsWhatFitsScrollsToKeepTheCursorInViewAndIsCutAtTheWin
     EXPECT_EQ(t.exitCode(), 0);
 }
 
+TEST(EditLine, AShrinkingTextScrollsBackSoTheFieldNeverShowsBlanksWhereTextIs) {
+    Terminal t(40, 10, "xterm-256color", [] {
+        pf::EditField f;
+        f.row = 2;
+        f.col = 1;
+        f.width = 2;
+        f.attr = 0x1E;
+        ShortString text("AA");
+        pf::conEditLine(text, f);
+        f.width = 4;
+        text = "abcdefgh";
+        pf::conEditLine(text, f);
+    });
+    vt::Model m(40, 10);
+    auto field = [&](int width) {
+        std::string s;
+        for (int x = 1; x <= width; ++x) s += static_cast<char>(m.at(x, 2).ch);
+        return s;
+    };
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model&) { return field(2) == "A " && m.x() == 2; })) << field(2);
+    ASSERT_TRUE(t.waitRaw());
+    t.send("\x7f");   // the text is "A": all of it in view, the cursor after it
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model& v) { return field(2) == "A " && v.x() == 2 && v.at(1, 2).ch == U'A'; }))
+        << field(2);
+    t.send("\x7f");
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model& v) { return field(2) == "  " && v.x() == 1; })) << field(2);
+    t.send("\r");
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model& v) { return field(4) == "fgh " && v.x() == 4; })) << field(4);
+    t.send("\x7f\x7f\x7f");   // "abcde": its last three and the cursor's cell
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model& v) { return field(4) == "cde " && v.x() == 4; })) << field(4);
+    t.send(keys({kHome, kDel, kDel, kDel, kEnd}));   // "de": all of it from the field's start
+    ASSERT_TRUE(modelUntil(t, m, [&](const vt::Model& v) { return field(4) == "de  " && v.x() == 3; })) << field(4);
+    t.send("\r");
+    EXPECT_EQ(t.exitCode(), 0);
+}
+
+TEST(EditLine, AfterAResizeTheFieldGoesWhereTheProgramMovesItWithItsTextAndCursor) {
+    Terminal t(40, 10, "xterm-256color", [] {
+        pf::screenFollows(true);
+        pf::writeAt("Add:", 10, 1, 0x07);
+        pf::EditField f;
+        f.row = 10;   // the bottom row
+        f.col = 6;
+        f.width = 20;
+        f.attr = 0x1E;
+        f.refreshField = [](void*, pf::EditField& field, bool resized) {
+            if (!resized) return;
+            pf::clrScr();
+            field.row = pf::screenHeight();   // the bottom row of the new size
+            field.col = 8;
+            pf::writeAt("Added:", field.row, 1, 0x07);
+        };
+        ShortString text;
+        pf::EditEnd end = pf::conEditLine(text, f);
+        pf::halt(end == pf::EditEnd::Enter && text.view() == "milk and eggs" ? 0 : 1);
+    });
+    vt::Model m(40, 10);
+    ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(6, 10).attr == 0x1E; }));
+    ASSERT_TRUE(t.waitRaw());
+    t.send("milk");
+    ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(9, 10).ch == U'k' && v.x() == 10; }));
+    std::size_t mark = t.output.size();
+    t.resize(40, 6);
+    vt::Model small(40, 6);
+    std::size_t fed = mark;
+    ASSERT_TRUE(t.readUntil([&](const std::string& out) {
+        small.feed(std::string_view(out).substr(fed));
+        fed = out.size();
+        return small.at(8, 6).ch == U'm' && small.at(11, 6).ch == U'k' && small.x() == 12 && small.y() == 6;
+    })) << "the field, its text and the cursor on the new bottom row";
+    EXPECT_EQ(small.at(1, 6).ch, U'A');
+    EXPECT_EQ(small.at(8, 6).attr, 0x1E);
+    t.send(" and eggs\r");
+    EXPECT_EQ(t.exitCode(), 0);
+}
+
 TEST(EditLine, TheRefreshRunsWhileNoKeyComesAndTheLineGoesOnAfterIt) {
     Terminal t(80, 25, "xterm-256color", [] {
         static int ticks = 0;

@@ -216,6 +216,10 @@ TEST(Keys, ASingleByteLocaleReadsItsCharacters) {
     pf::setKeySingleByteSet(std::vector<char32_t>(128, 0));   // ASCII: no byte above 0x7F is a character
     EXPECT_EQ(readAll("\xc3\xa9\xe9x"), (std::vector<std::uint16_t>{0x0082, 0x003F, 0x2D78}))
         << "read as UTF-8 instead: a Latin-1 letter is a broken piece, '?', never nothing";
+    EXPECT_EQ(readAll("caf\xe9 na\xefve\xe0\xe9\xa9"),
+              (std::vector<std::uint16_t>{0x2E63, 0x1E61, 0x2166, 0x003F, 0x3920, 0x316E, 0x1E61, 0x003F, 0x2F76,
+                                          0x1265, 0x003F, 0x003F, 0x003F}))
+        << "Latin-1 typed under LANG=C: one '?' a byte, however the bytes would piece together as UTF-8";
     pf::setKeySingleByteSet({});
     EXPECT_EQ(readAll("\xc3\xa9"), (std::vector<std::uint16_t>{0x0082})) << "UTF-8 again";
 }
@@ -262,6 +266,19 @@ TEST(Keys, StsEditingKeys) {
             std::string s = c.bytes;
             std::uint16_t want = st ? c.st : c.elsewhere;
             EXPECT_EQ(readAll(s + "x"), (std::vector<std::uint16_t>{want, 0x2D78})) << term << " " << s.substr(1);
+        }
+        // An ESC before an editing key of st adds Alt, as before every other key (Ctrl counts first).
+        struct AltCase {
+            const char* bytes;
+            std::uint16_t st;
+        } alts[] = {{"\x1b\x1b[4h", pf::kKeyAltIns}, {"\x1b\x1b[P", pf::kKeyAltDel}, {"\x1b\x1b[4l", pf::kKeyAltIns},
+                    {"\x1b\x1b[2K", pf::kKeyAltDel}, {"\x1b\x1b[K", pf::kKeyAltEnd}, {"\x1b\x1b[2J", pf::kKeyAltHome},
+                    {"\x1b\x1b[L", pf::kKeyCtrlIns}, {"\x1b\x1b[J", pf::kKeyCtrlEnd},
+                    {"\x1b\x1b[2~", pf::kKeyAltIns}, {"\x1b\x1b[3~", pf::kKeyAltDel}};
+        for (auto& c : alts) {
+            std::string s = c.bytes;
+            if (!st && s.back() != '~') continue;   // elsewhere no key: the xterm forms alone are keys there
+            EXPECT_EQ(readAll(s + "x"), (std::vector<std::uint16_t>{c.st, 0x2D78})) << term << " ESC " << s.substr(2);
         }
         // Ctrl-Del, ESC [ M: on st a key at once while mouse reports are off;
         // elsewhere, and on st while they are on, an old-style report of three bytes more.
