@@ -3,6 +3,7 @@
 // timers, the program's first look at each event, Ctrl-C, resizes and loops
 // run inside loops are seen without a terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,15 @@ namespace {
 
 using namespace widgets_test;
 using tmx::Answer;
+
+// The input is a pipe that stays open and never brings a byte, set up before
+// any read: a wait with a time limit ends with nothing, as at a terminal
+// nobody types at (standard input at its end, as under ctest, would end the
+// program: the end of its input).
+const bool quietInput = [] {
+    int fds[2];
+    return pipe(fds) == 0 && dup2(fds[0], 0) == 0;
+}();
 
 // A widget that records what reaches it and what it was laid out to.
 struct Probe : tmx::Widget {
@@ -45,6 +55,7 @@ struct GuardedLoop : tmx::Loop {
 };
 
 TEST(Loop, RunsAListToItsResultWithTheProgramsKeysFirst) {
+    ASSERT_TRUE(quietInput);
     tmx::ScrollList list([] { return std::size_t{50}; }, [](std::size_t i) { return tmx::ListItem{std::to_string(i), {}}; });
     GuardedLoop loop;
     std::vector<std::uint16_t> seen;
