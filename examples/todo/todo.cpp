@@ -19,8 +19,8 @@
 // read) asks first; a name that is not a plain file is never written
 // (listfile.h has the rules, apart from the screen).
 //
-// Written against the C++ layer and the screen kit: the editing line with
-// the list as its history, the event read with a time limit for the clock,
+// Written against the screen for new programs (UTF-8 text in styles) and
+// the screen kit: the editing line with the list as its history, the event read with a time limit for the clock,
 // resize and mouse events, UTF-8 conversions, Ctrl-C as a key and an exit
 // step with a context.
 #include <cstdint>
@@ -33,6 +33,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
+#include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
 #include <textmodes/platform/text/numtext.h>
@@ -62,19 +63,18 @@ struct App {
 // outlive main's frame (a return from main runs them after its objects are gone).
 App app;
 
-int width() { return pf::screenWidth(); }
-int height() { return pf::screenHeight(); }
+int width() { return tmx::screenSize().columns; }
+int height() { return tmx::screenSize().rows; }
 int listRows() { return height() > 3 ? height() - 3 : 1; }   // between the title, the status and the help line
 int count() { return static_cast<int>(app.items.size()); }
 
 // ---- Drawing ----
 
-// UTF-8 text on a row from `col`, cut or padded to `columns` cells.
+// UTF-8 text on a row from `col`, cut or padded to `columns` cells: every
+// character as the terminal draws it (wide ones in two cells, accents on
+// their letters), broken UTF-8 and control characters as visible symbols.
 void drawText(std::string_view utf8, int row, int col, int columns, std::uint8_t attr) {
-    if (columns <= 0) return;
-    std::string shown = pf::utf8ToCp437(utf8);
-    shown.resize(static_cast<std::size_t>(columns), ' ');
-    pf::writeAt(shown, row, col, attr);
+    if (columns > 0) tmx::putPadded(row, col, utf8, tmx::classicStyle(attr), columns);
 }
 
 void drawClock() {
@@ -82,7 +82,7 @@ void drawClock() {
     ShortString clock = pf::intStr(t.hour, 2) + ":" + pf::intStr(t.minute, 2) + ":" + pf::intStr(t.second, 2);
     for (std::size_t i = 0; i < clock.size(); ++i)
         if (clock.ch[i] == ' ') clock.ch[i] = '0';
-    pf::writeAt(clock.view(), 1, width() - static_cast<int>(clock.size()) + 1, kBarsAttr);
+    tmx::put(1, width() - static_cast<int>(clock.size()) + 1, pf::toUtf8(clock.view()), tmx::classicStyle(kBarsAttr));
 }
 
 void drawBars() {
@@ -143,13 +143,7 @@ void load() {
     if (f.notHeld != 0)
         return say("Only " + number(app.items.size(), "item", "items") + " of " + number(f.lines, "line", "lines") +
                    " could be held: saving asks first.");
-    std::size_t unshown = 0;
-    for (const std::string& item : app.items) pf::utf8ToCp437(item, &unshown);
-    std::string s = number(app.items.size(), "item", "items") + " read.";
-    if (unshown != 0)
-        s += " " + number(unshown, "character", "characters") + " shown as ? (the file keeps " +
-             (unshown == 1 ? "it" : "them") + ").";
-    say(s);
+    say(number(app.items.size(), "item", "items") + " read.");
 }
 
 // Asks about everything that stands in the way; false when the save must not be made.
@@ -289,7 +283,7 @@ void edit() {
     if (app.selected >= count()) return;
     std::string text = app.items[static_cast<std::size_t>(app.selected)];
     if (!editable(text))
-        return say("This item is longer or holds other characters than the editing line can take: kept as it is.");
+        return say("The editing line cannot hold this item whole: kept as it is.");
     if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
     drawAll();
 }

@@ -60,8 +60,14 @@ TEXTMODES_API void ResetReadWrite(ByteFile& f, CallSite where = CallSite::curren
 // Makes the file that is to replace the assigned name, for writing: a private
 // new file in the same folder, made without following any link. It is
 // nameless while it is written where the file system allows it (so no way
-// out, SIGKILL and a power cut included, leaves anything behind), else a
-// named file removed on every way out. Its permission bits stay 0600 until
+// out, SIGKILL and a power cut included, leaves anything of it behind), else
+// a named file removed on every way out. The one moment it has a private name
+// (".textmodes-P-S-XXXXXX": the maker's process ID and start time) where
+// nameless files are made is at Close when a file stands at the name: linked
+// there, then renamed over it, signals held between; a SIGKILL or a power cut
+// between the two leaves that name, and the next RewriteReplacing in the
+// folder (by any program of the library) removes every such name whose maker
+// has ended. Its permission bits stay 0600 until
 // Close, which flushes its data to the disk, gives it the permission bits
 // `mode` (within the umask), gives it the name, replacing whatever stood there
 // as a name (a link is replaced, never followed), and flushes the folder: after

@@ -3,6 +3,7 @@
 // name still leads to them. A file that is to replace a name is written
 // nameless where the file system allows it, so that not even SIGKILL or a
 // power cut can leave it behind, and takes a name only when it is complete.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -13,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -97,6 +100,94 @@ std::string randomSuffix() {
     return s;
 }
 
+// ---- Private names ----
+//
+// A private name beside a file is ".textmodes-P-S-XXXXXX": P the maker's
+// process ID, S its start time (clock ticks since the system started, from
+// /proc; 0 without it), XXXXXX six random letters and digits. Only these
+// routines make such names, so a name of that form whose maker has ended is
+// one a SIGKILL (or a power cut) left behind: the next replacement in the
+// folder, by any program of the library, removes it.
+
+constexpr char kPrivatePrefix[] = ".textmodes-";
+
+// This process's start time, as /proc/PID/stat's field 22 tells it; 0 when
+// it cannot be read.
+unsigned long long startTimeOf(long pid) {
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[1024];
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    const char* at = std::strrchr(text, ')');  // the name may hold spaces and parentheses
+    if (at == nullptr) return 0;
+    for (int field = 2; field < 22 && at != nullptr; ++field) at = std::strchr(at + 1, ' ');
+    return at == nullptr ? 0 : std::strtoull(at + 1, nullptr, 10);
+}
+
+// The stem of this process's private names: ".textmodes-P-S-" (made again
+// in a child of a fork, whose ID is another).
+std::string privateStem() {
+    static long madeFor = 0;
+    static char stem[64];
+    const long pid = static_cast<long>(::getpid());
+    if (madeFor != pid) {
+        std::snprintf(stem, sizeof stem, "%s%ld-%llu-", kPrivatePrefix, pid, startTimeOf(pid));
+        madeFor = pid;
+    }
+    return stem;
+}
+
+// The maker of a private name (its process ID and start time), or false
+// when `name` is not of the form only this file makes.
+bool privateMaker(const char* name, long& pid, unsigned long long& start) {
+    if (std::strncmp(name, kPrivatePrefix, sizeof kPrivatePrefix - 1) != 0) return false;
+    const char* at = name + sizeof kPrivatePrefix - 1;
+    char* end = nullptr;
+    if (*at < '1' || *at > '9') return false;
+    pid = std::strtol(at, &end, 10);
+    if (*end != '-' || end[1] < '0' || end[1] > '9') return false;
+    start = std::strtoull(end + 1, &end, 10);
+    if (*end != '-') return false;
+    int letters = 0;
+    for (const char* c = end + 1; *c != '\0'; ++c, ++letters)
+        if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+    return letters == 6;
+}
+
+// Whether the process that made a private name has ended: no process has its
+// ID, or the one that has it started at another time (the ID taken again).
+bool makerEnded(long pid, unsigned long long start) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    const unsigned long long now = startTimeOf(pid);
+    return start != 0 && now != 0 && now != start;
+}
+
+// Removes from `folder` the private names whose makers have ended: plain
+// files of this user only, never a name of another form.
+void sweepStaleNames(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const int at = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        long pid = 0;
+        unsigned long long start = 0;
+        if (!privateMaker(e->d_name, pid, start) || !makerEnded(pid, start)) continue;
+        struct stat st;
+        if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(at, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A private name beside `name`: its folder, this process's stem, six random characters.
+std::string privateName(const std::string& name) { return folderPrefix(name) + privateStem() + randomSuffix(); }
+
 // Links the nameless file `fd` at `path`: through /proc/self/fd, or, where
 // /proc is missing, by the descriptor itself (which needs the privilege to do
 // so). Fails with EEXIST when something stands at `path`.
@@ -114,7 +205,7 @@ bool linkAt(int fd, const std::string& path) {
 // Gives the nameless file `fd` a private name beside `name`, registered for removal.
 bool linkBeside(int fd, const std::string& name, std::string& tempName, MadeAt made) {
     for (int tries = 0; tries < 100; ++tries) {
-        tempName = folderPrefix(name) + ".textmodes-" + randomSuffix();
+        tempName = privateName(name);
         if (linkAt(fd, tempName)) {
             made.slot = cleanupRemoveMadeFile(tempName, fd);
             return true;
@@ -156,6 +247,7 @@ int createBeside(const std::string& name, std::string& tempName, MadeAt made) {
     tempName.clear();
     made.slot = -1;
     const std::string folder = folderPrefix(name);
+    sweepStaleNames(folder);
 #if defined(O_TMPFILE)
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 #else
@@ -168,7 +260,7 @@ int createBeside(const std::string& name, std::string& tempName, MadeAt made) {
     }
     // A file system without nameless files: a named private file instead.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-    tempName = folder + ".textmodes-XXXXXX";
+    tempName = folder + privateStem() + "XXXXXX";
     // mkostemp makes the file 0600 with O_EXCL: never through a link.
     fd = madeAndRemoved(tempName.c_str(), made, [&] { return ::mkostemp(tempName.data(), O_CLOEXEC); });
     if (fd < 0) tempName.clear();
@@ -231,7 +323,7 @@ bool removeMade(const char* path, MadeAt made) {
         std::string aside;
         int taken = -1;
         for (int tries = 0; taken != 0 && tries < 100; ++tries) {
-            aside = folderPrefix(name) + ".textmodes-" + randomSuffix();
+            aside = privateName(name);
             taken = renameNoReplace(path, aside.c_str());
             if (taken != 0 && errno != EEXIST) break;
         }

@@ -38,6 +38,13 @@ class StartUp(unittest.TestCase):
                                               "call pf::startUp(argc, argv) first in main\n")
 
 
+class NewHandler(unittest.TestCase):
+    def test_a_new_handler_the_program_set_before_start_up_is_kept(self):
+        run = run_program("library_probe", ["newhandler"])
+        self.assertEqual(run.rc, 0, run.stderr)
+        self.assertEqual(run.text, "the program's own new-handler\n")
+
+
 class HeapSize(unittest.TestCase):
     def test_sizes_out_of_range_are_refused_at_the_call(self):
         for size in ["0", "65535", "2147483648", "-1", "4294967296", "4294967296000"]:

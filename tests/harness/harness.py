@@ -237,6 +237,7 @@ class Pty:
             finally:
                 os._exit(127)
         self.pid, self.fd = pid, fd
+        self._pacing = KeyPacing()
 
     @property
     def text(self):
@@ -330,10 +331,24 @@ class Pty:
         while self._read(0):
             pass
 
-    def key(self, *names, pause=0.1):
+    def key(self, *names, timeout=20):
+        """Sends each key once the program is ready for it (KeyPacing): in raw
+        mode, the key before taken in, waiting for input again."""
         for n in names:
-            self.send(KEYS.get(n, n))
-            time.sleep(pause)
+            data = KEYS.get(n, n)
+            data = data.encode("utf-8") if isinstance(data, str) else data
+            if self.poll() is not None:
+                self.send(data)  # to a program that has ended: nothing to wait for
+                continue
+            self._pacing.send(self.pid, data, self.send, self._slave, lambda: self.poll() is not None,
+                              lambda: self._read(0.01), timeout, lambda: self.text[-2000:])
+
+    def _slave(self):
+        """The path of the terminal's slave end (the program's terminal)."""
+        import fcntl
+        import struct
+        number = struct.unpack("I", fcntl.ioctl(self.fd, _TIOCGPTN, b"\0" * 4))[0]
+        return f"/dev/pts/{number}"
 
     def poll(self):
         if self.rc is None:
@@ -395,13 +410,59 @@ class Tmux:
         return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True,
                               env=env or base_env(), timeout=20).stdout
 
-    def keys(self, *keys, pause=0.15):
+    def keys(self, *keys, timeout=20):
+        """Sends each key (a tmux key name) once the pane's program is ready for
+        it (KeyPacing): in raw mode, the key before taken in, waiting for
+        input again. Keys to a pane whose program has ended are sent as they are."""
         for k in keys:
-            self._tmux("send-keys", "-t", "t", k)
-            time.sleep(pause)
+            self._paced(lambda: self._tmux("send-keys", "-t", "t", k), k == "Escape", timeout)
 
-    def literal(self, text):
-        self._tmux("send-keys", "-t", "t", "-l", text)
+    def literal(self, text, timeout=20):
+        """Types `text` as it stands, once the program is ready for it."""
+        self._paced(lambda: self._tmux("send-keys", "-t", "t", "-l", text), text == "\x1b", timeout)
+
+    def _paced(self, send, lone_esc, timeout):
+        pid = self.program_pid()
+        try:
+            stopped = pid is not None and process_state(pid) == "T"
+        except OSError:
+            pid = None
+        if pid is None or stopped:
+            send()  # no program of ours reads the pane (a shell does)
+            return
+        if not hasattr(self, "_pacing"):
+            self._pacing = KeyPacing()
+        tty = self.info("#{pane_tty}")
+
+        def ended():
+            try:
+                return process_state(pid) == "Z"
+            except OSError:
+                return True
+        self._pacing.send(pid, b"\x1b" if lone_esc else b"", lambda _: send(), lambda: tty, ended,
+                          lambda: time.sleep(0.01), timeout, self.capture)
+
+    def program_pid(self):
+        """The process of the pane that runs one of the built programs (the pane's
+        own, or one its shell started), found by who started it and what it
+        runs; None once there is none."""
+        try:
+            pane = int(self.info("#{pane_pid}"))
+        except ValueError:
+            return None
+        if self.info("#{pane_dead}") == "1":
+            return None
+        built = os.path.realpath(BIN) + os.sep
+        todo = [pane]
+        while todo:
+            pid = todo.pop(0)
+            try:
+                if os.path.realpath(f"/proc/{pid}/exe").startswith(built):
+                    return pid
+            except OSError:
+                continue
+            todo.extend(children(pid))
+        return None
 
     def capture(self, escapes=False):
         args = ["capture-pane", "-p", "-t", "t"] + (["-e"] if escapes else [])
@@ -549,6 +610,101 @@ def process_state(pid):
     """The state letter of a process (R, S, T for stopped, ...)."""
     with open(f"/proc/{pid}/stat") as f:
         return f.read().rsplit(")", 1)[1].split()[0]
+
+
+# The ioctl that gives a pseudo-terminal master's slave number (Linux).
+_TIOCGPTN = 0x80045430
+
+
+def read_count(pid):
+    """How many read calls a process has completed so far."""
+    with open(f"/proc/{pid}/io") as f:
+        return int(next(line for line in f if line.startswith("syscr:")).split()[1])
+
+
+def voluntary_switches(pid):
+    """How many times a process has gone to sleep of its own accord (in a wait)."""
+    with open(f"/proc/{pid}/status") as f:
+        return int(next(line for line in f if line.startswith("voluntary_ctxt_switches:")).split()[1])
+
+
+def terminal_state(path):
+    """(raw, unread): whether the terminal at `path` is in raw mode (no line
+    editing, no echo, no signals from keys) and how many bytes of input wait
+    in it unread."""
+    import array
+    import fcntl
+    import termios
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        raw = termios.tcgetattr(fd)[3] & (termios.ICANON | termios.ECHO | termios.ISIG) == 0
+        unread = array.array("i", [0])
+        fcntl.ioctl(fd, termios.FIONREAD, unread)
+    finally:
+        os.close(fd)
+    return raw, unread[0]
+
+
+class KeyPacing:
+    """What a key waits for, instead of pauses: before it is sent, the terminal
+    in the program's raw mode (a Ctrl-C before it would be a signal) and the
+    program asleep waiting for input; after it is sent, the key taken in (the
+    program has made a read since it was sent, and no byte of it waits unread
+    in the terminal) and the program asleep waiting for input again, done
+    with what the key made it do, or ended. After a lone Esc, whose meaning
+    depends on what follows it within the console's short wait for the rest
+    of a sequence, that wait must be over too: the program waits without a
+    time limit, or has left the timed wait it was first seen in."""
+
+    def __init__(self):
+        self.reads = None       # the read count just before the last key was sent
+        self.after_esc = False
+        self.esc_wait = None    # voluntary switches when first seen in a timed wait after an Esc
+
+    def _state(self, pid, tty, need_raw):
+        """Why the program is not ready yet, or None when it is."""
+        try:
+            raw, unread = terminal_state(tty())
+            if need_raw and not raw:
+                return "the terminal's raw mode"
+            if self.reads is not None and read_count(pid) <= self.reads:
+                return "the key before to be read"
+            if unread:
+                return f"the key before to be read ({unread} bytes unread)"
+            if not waiting_for_input(pid):
+                return "the program to wait for input"
+            if self.after_esc:
+                with open(f"/proc/{pid}/syscall") as f:
+                    fields = f.read().split()
+                if not _waits_without_time_limit(fields, process_architecture(pid)):
+                    switches = voluntary_switches(pid)
+                    if self.esc_wait is None:
+                        self.esc_wait = switches
+                    if switches <= self.esc_wait:
+                        return "the console's wait for the rest of a sequence after Esc to end"
+        except (OSError, StopIteration, ValueError, IndexError) as e:
+            return f"the program's state ({e})"
+        return None
+
+    def _wait(self, pid, tty, need_raw, ended, step, timeout, shown, when):
+        deadline = time.time() + timeout
+        while True:
+            why = self._state(pid, tty, need_raw)
+            if why is None or ended():
+                return
+            if time.time() > deadline:
+                raise AssertionError(f"timed out {when}, waiting for {why}; shown:\n{shown()}")
+            step()
+
+    def send(self, pid, data, write, tty, ended, step, timeout, shown):
+        """Sends one key (data: its bytes, or b"\\x1b" for a lone Esc whatever
+        `write` sends) with the waits before and after it."""
+        self.reads, self.after_esc, self.esc_wait = None, False, None
+        self._wait(pid, tty, True, ended, step, timeout, shown, "before sending a key")
+        reads = read_count(pid)
+        write(data)
+        self.reads, self.after_esc = reads, data == b"\x1b"
+        self._wait(pid, tty, False, ended, step, timeout, shown, f"after sending the key {data!r}")
 
 
 def sigil_changed_copy(data):

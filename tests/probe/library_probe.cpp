@@ -8,11 +8,14 @@
 //     library_probe late N         pf::heapSetSize(N) after start-up
 //     library_probe request        the figures, then whether a request of 8 bytes gives a block
 //                                  (no start-up: for a run under an address-space limit)
+//     library_probe newhandler     a new-handler of the program's own set before start-up: the one in
+//                                  force after it
 //     library_probe fill [N]       pf::heapSetSize(N) (none: the built size), then 60000-byte
 //                                  LongStrings until the heap refuses one
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <textmodes/modules/cmdline/cmdline.h>
@@ -101,6 +104,14 @@ int main(int argc, char** argv) {
         openOut();
         figures();
         say(pf::heapAlloc(8) != nullptr ? "block given" : "no block");
+        return 0;
+    }
+    if (mode == "newhandler") {
+        std::new_handler own = [] { std::_Exit(7); };
+        std::set_new_handler(own);
+        pf::startUp(argc, argv);
+        openOut();
+        say(std::get_new_handler() == own ? "the program's own new-handler" : "another new-handler");
         return 0;
     }
     if (mode == "late" && argc == 3) {

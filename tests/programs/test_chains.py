@@ -102,7 +102,7 @@ class Console(unittest.TestCase):
                 p.wait_for_input()  # and everything it wrote before waiting taken in
                 self.assertEqual(self.prompts(p), n, "the program went on without a key")
                 self.assertTrue(p.text.endswith(PAUSE), "nothing is written while a pause waits")
-                p.key("Up" if n % 2 else " ", pause=0)  # any key, an extended one as well
+                p.key("Up" if n % 2 else " ")  # any key, an extended one as well
             self.assertEqual(p.wait(), 0)
             self.assertEqual(self.prompts(p), PAUSES)
             # The report between the pauses is the redirected one.

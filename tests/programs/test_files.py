@@ -257,7 +257,7 @@ class WeaverOnATerminal(unittest.TestCase):
         for i in range(pauses):
             p.expect(r"(?:%s.*?){%d}" % (re.escape(PAUSE), i + 1), timeout=30)
             p.wait_for_input()
-            p.key("x", pause=0)
+            p.key("x")
 
     def test_batch_name_taken_by_the_users_own(self):
         # A cmp of our own, first on the path, notes the batch file it was run from and its mode.

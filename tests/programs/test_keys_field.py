@@ -35,7 +35,7 @@ class Pastes(unittest.TestCase):
         try:
             t.wait_for("Year   \u00bb", timeout=TIMEOUT)
             t.literal("2024")
-            t.keys("Enter", pause=0)
+            t.keys("Enter")
             # The next prompt comes after the program asked for bracketed paste.
             t.wait_for("Month  \u00bb", timeout=TIMEOUT)
             paste(t, "3\r\n15\r\n2025\r\n1\r\n2\r\n")   # arrives as 3 CR CR 15 CR CR ...
@@ -49,11 +49,11 @@ class Pastes(unittest.TestCase):
             paste(t, "2026\n7\n")   # LF lines: each LF sent as CR, one line end each
             t.wait_for("Day    \u00bb", timeout=TIMEOUT)
             t.literal("4")
-            t.keys("Enter", pause=0)
+            t.keys("Enter")
             wait_until(lambda: "Saturday, July 4, 2026" in whole(t), TIMEOUT, lambda: whole(t))
             self.assertEqual(whole(t).count("\u00bb 2026"), 1, "the pasted year echoed once")
             self.assertNotIn("200~", whole(t))
-            t.keys("C-c", pause=0)
+            t.keys("C-c")
             self.assertEqual(exit_code(t, TIMEOUT), 130)
         finally:
             t.close()
@@ -63,12 +63,12 @@ class Pastes(unittest.TestCase):
         try:
             t.wait_for("Row coordinate", timeout=TIMEOUT)
             t.literal("0")
-            t.keys("Enter", pause=0)
+            t.keys("Enter")
             t.wait_for("Col coordinate", timeout=TIMEOUT)
             paste(t, "0\r\nfft")   # the column, then the three T/F questions, one key each
             t.wait_for("Color Panel", timeout=TIMEOUT)
-            t.keys("Down", "Right", pause=0.05)
-            t.keys("Enter", pause=0)
+            t.keys("Down", "Right")
+            t.keys("Enter")
             t.wait_for("Written in BlueOnBlue", timeout=TIMEOUT)
         finally:
             t.close()
@@ -103,12 +103,12 @@ class AStopMidAnswer(unittest.TestCase):
             x, y, _ = t.cursor()
             self.assertEqual(x, len("Year   \u00bb 20"))
             t.literal("24")
-            t.keys("Enter", pause=0)
+            t.keys("Enter")
             t.wait_for("Month  \u00bb", timeout=TIMEOUT)
             self.assertIn("Year   \u00bb 2024", t.capture())
             t.literal("3\r15\r")
             t.wait_for("Friday, March 15, 2024", timeout=TIMEOUT)
-            t.keys("C-c", pause=0)
+            t.keys("C-c")
             t.wait_for("DONE=130", timeout=TIMEOUT)
         finally:
             t.close()

@@ -68,10 +68,10 @@ class Palette:
         """Row 0, column 0, panel and cursor kept, wrapping on: the panel with the brackets on attribute 0."""
         self.wait_for("Row coordinate")
         self.t.literal("0")
-        self.t.keys("Enter", pause=0)
+        self.t.keys("Enter")
         self.wait_for("Col coordinate")
         self.t.literal("0")
-        self.t.keys("Enter", pause=0)
+        self.t.keys("Enter")
         self.wait_for("Erase panel?")
         self.t.literal("f")
         self.wait_for("Erase cursor?")
@@ -95,7 +95,7 @@ class PaletteKeys(unittest.TestCase):
                         self.assertEqual(first_cell_attribute(capture, "Written in"), 253, "F1's result")
                         p.t.literal("y")
                         p.wait_for("Any key to return to DOS")  # after F1 (or Esc) the run ends
-                        p.t.keys("Enter", pause=0)
+                        p.t.keys("Enter")
                         self.assertEqual(exit_code(p.t, p.timeout), 0)
                     finally:
                         p.close()
@@ -108,7 +108,7 @@ class PaletteKeys(unittest.TestCase):
             p.to_the_panel()
             for data in (b"\x1b[b", b"\x1b[8$", b"\x1b[3$", b"\x1bOb", b"\x1b[7^", b"\x1b[c", b"\x1b[2@"):
                 send_bytes(p.t, data)
-            p.t.keys("Enter", pause=0)
+            p.t.keys("Enter")
             p.wait_for("Written in BlueOnBlue")
             self.assertIn("Again?", p.t.capture())
         finally:

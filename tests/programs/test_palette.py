@@ -358,6 +358,9 @@ class TheTerminalInTheField(unittest.TestCase):
                 wait_until(lambda: text_of(s.cells(), 7, 34, 3) == "[X]", timeout=s.timeout, what="a move at 60x20")
                 self.assertEqual(len([c for c in s.t.capture() if c == "["]), 1)
                 tmux_resize(s.t, 80, 25)
+                # The resize taken in: the screen drawn again at 80x25, the panel's bottom
+                # row (cut off at 60x20) among it.
+                wait_until(lambda: s.cells()[20], timeout=s.timeout, what="the screen drawn again at 80x25")
             s.t.keys("Left")
             self.wait_panel(s, 0x12)
             picture = s.cells()
@@ -475,8 +478,8 @@ class KeysInTmux(unittest.TestCase):
                 with Session(term, name="keycodes") as s:
                     s.wait_for("ready")
                     for k, _ in self.KEYS:
-                        s.t.keys(k, pause=0.05)
-                    s.t.keys("Escape", pause=0)          # Esc alone
+                        s.t.keys(k)
+                    s.t.keys("Escape")          # Esc alone
                     s.wait_for(re.compile(r"6800\n011B\n"))
                     s.t.keys("Escape", "a")              # Esc, then a key at once: two keys
                     s.wait_for(re.compile(r"1E61\n"))

@@ -6,11 +6,12 @@ the colour panel for the bar, and Ctrl-C asking to save. The documentation's
 picture of its screen is made from a capture here, so it cannot go stale."""
 import os
 import re
+import shutil
 import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Tmux, scratch_folder, screen_cells, tmux_resize, wait_until
+from harness import SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
 
 ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
 BAR = 0x1E            # the bar's colour at the start: yellow on blue
@@ -75,7 +76,8 @@ class Todo(TodoRun, unittest.TestCase):
     def test_adds_edits_deletes_saves_through_a_renamed_private_file_and_loads_again(self):
         t = self.start(files={"todo.txt": ITEMS})
         os.chmod(os.path.join(t.folder, "todo.txt"), 0o640)
-        t.wait_for("3 items read. 1 character shown as ? (the file keeps it).")
+        t.wait_for("3 items read.")
+        t.wait_for(" Pay \u20ac5 rent")
         t.wait_for(" caf\u00e9 au lait")
         self.wait_bar(t, "caf\u00e9 au lait")
         t.keys("Down")
@@ -114,7 +116,6 @@ class Todo(TodoRun, unittest.TestCase):
         again = self.start(folder=t.folder)
         again.wait_for("3 items read.")
         self.assertIn(" Call mum", again.capture())
-        self.assertIn("1 character shown as ?", again.capture())
 
     def test_esc_in_the_editing_line_cancels_and_quitting_asks_to_save(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -173,7 +174,7 @@ class Todo(TodoRun, unittest.TestCase):
             self.assertEqual(len(lines[0]), cols, "the title bar spans the new width")
             self.assertRegex(lines[0], r"\d\d:\d\d:\d\d$", "the clock in the new corner")
             self.assertEqual(lines[1].rstrip(), " caf\u00e9 au lait")
-            self.assertEqual(lines[3].rstrip(), " Pay ?5 rent")
+            self.assertEqual(lines[3].rstrip(), " Pay \u20ac5 rent")
             for line in lines[4:rows - 2]:
                 self.assertEqual(line.strip(), "", "nothing left over from another size")
             self.assertTrue(all(len(line) <= cols for line in lines), "nothing drawn past the right edge")
@@ -185,7 +186,7 @@ class Todo(TodoRun, unittest.TestCase):
         t = self.start(files={"todo.txt": ITEMS})
         self.wait_bar(t, "caf\u00e9 au lait")
         t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;4M\x1b[<0;5;4m"])
-        self.wait_bar(t, "Pay ?5 rent")
+        self.wait_bar(t, "Pay \u20ac5 rent")
         t._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in b"\x1b[<0;5;20M"])   # below the items
         t.keys("Up")
         self.wait_bar(t, "Buy bread")
@@ -217,7 +218,10 @@ def read_only_folder(test, folder):
     if os.geteuid() != 0:
         test.addCleanup(os.chmod, folder, 0o755)
         return lambda on: os.chmod(folder, 0o555 if on else 0o755)
-    held = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+    held = {}
+    for n in os.listdir(folder):
+        with open(os.path.join(folder, n), "rb") as f:
+            held[n] = f.read()
     run = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder], capture_output=True, text=True)
     test.assertEqual(run.returncode, 0, "a read-only folder for root needs a mount: " + run.stderr)
     test.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
@@ -349,9 +353,38 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.wait_for("Saved 4 items.")
         self.assertEqual(self.file(t), ITEMS + b"mine\n")
         t.keys("Up")   # a save of its own is no change by another: the next save asks nothing
-        self.wait_bar(t, "Pay \u20ac5 rent".replace("\u20ac", "?"))
+        self.wait_bar(t, "Pay \u20ac5 rent")
         t.keys("d", "s")
         t.wait_for("Saved 3 items.")
+
+    def test_a_private_name_left_by_a_kill_at_the_rename_goes_at_the_next_save(self):
+        # The one moment a private name stands beside the file: after the new
+        # file is linked there, before it is renamed over the name. A SIGKILL
+        # right there (strace sends it in place of the rename) leaves it; the
+        # next save in the folder, its maker gone, removes it, and nothing else.
+        if shutil.which("strace") is None:
+            self.fail("strace is needed to kill the program at its rename")
+        with open("/proc/self/stat") as f:
+            start = f.read().rsplit(")", 1)[1].split()[19]
+        live = f".textmodes-{os.getpid()}-{start}-Abc123"     # a live maker's name: kept
+        folder = scratch_folder("todo", {"todo.txt": ITEMS, ".textmodes-notes": b"the user's own\n", live: b"busy\n"})
+        killer = (f"exec strace -f -o /dev/null -e inject=rename,renameat,renameat2:signal=KILL:when=1 "
+                  f"env TERM=tmux-256color LANG=C.UTF-8 {shlex_quote(program('todo'))}")
+        t = self.start(folder=folder, before=killer)
+        t.wait_for("3 items read.")
+        self.add(t, "lost")
+        t.keys("s")
+        wait_until(lambda: t.info("#{pane_dead}") == "1", what="the program killed at its rename")
+        left = [n for n in os.listdir(folder) if re.fullmatch(r"\.textmodes-\d+-\d+-[A-Za-z0-9]{6}", n) and n != live]
+        self.assertEqual(len(left), 1, f"the private name the kill left: {sorted(os.listdir(folder))}")
+        self.assertEqual(self.file(t), ITEMS, "the file as it was")
+        again = self.start(folder=folder)
+        again.wait_for("3 items read.")
+        self.add(again, "kept")
+        again.keys("s")
+        again.wait_for("Saved 4 items.")
+        self.assertEqual(sorted(os.listdir(folder)), sorted([".textmodes-notes", live, "todo.txt"]))
+        self.assertEqual(self.file(again), ITEMS + b"kept\n")
 
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
@@ -359,6 +392,10 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         data = b"\n".join(items) + b"\n"
         t = self.start(files={"todo.txt": data})
         t.wait_for("6 items read.")
+        for shown in (" \u65e5\u672c\u8a9e", " \U0001F642 emoji", " cafe\u0301", " " + "x" * 79, " \ufffd\ufffd broken UTF-8"):
+            t.wait_for(shown)   # each drawn as the terminal draws it, broken bytes as U+FFFD
+        t.keys("Home", "Enter")   # the classic editing line cannot hold it whole: it is not opened, never cut
+        t.wait_for("The editing line cannot hold this item whole: kept as it is.")
         self.add(t, "new one")
         t.keys("s")
         t.wait_for("Saved 7 items.")

@@ -100,7 +100,7 @@ def answer_pauses(p, keys):
         tail = p.text.rsplit(PROMPT, 1)[1]
         if tail or p.text.count(PROMPT) != i + 1:
             raise AssertionError(f"pause {i + 1} did not wait for a key; after it came {tail!r}")
-        p.key(key, pause=0)
+        p.key(key)
 
 
 class Redirected(unittest.TestCase):

@@ -103,4 +103,29 @@ TEST(LayerErase, EraseReturnsTheNextNodeAsCurrentAndTheEndAfterTheTail) {
     eraseSteps<tmx::SList<int>>();
 }
 
+// erase takes out the node its iterator stands on, whatever node another
+// iterator made current since: erase(begin) with a second iterator moved on
+// to the third node takes out the first, and the iterator it gives back
+// reads the second.
+template <class List>
+void eraseBeginWithAnotherIteratorAhead() {
+    List l;
+    for (int v : {1, 2, 3, 4}) ASSERT_TRUE(l.append(v));
+    auto first = l.begin();
+    auto other = l.begin();
+    ++other;
+    ++other;
+    ASSERT_EQ(*other, 3);
+    auto next = l.erase(first);
+    ASSERT_NE(next, l.end());
+    EXPECT_EQ(*next, 2);
+    EXPECT_EQ(itemsOf(l), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(l.count(), 3);
+}
+
+TEST(LayerErase, BeginWhileASecondIteratorMadeTheThirdNodeCurrent) {
+    eraseBeginWithAnotherIteratorAhead<tmx::DList<int>>();
+    eraseBeginWithAnotherIteratorAhead<tmx::SList<int>>();
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,21 @@
 #include "unit/syscall_fault.h"
 
 namespace fs = std::filesystem;
+
+// The C library's renameat2, with a step run just before the first call
+// after it is set: another program acting in the very moment between the
+// check of a name and the rename that takes it aside. The call itself goes
+// to the kernel as it would.
+std::function<void()> beforeRename;
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+    if (beforeRename) {
+        auto step = std::move(beforeRename);
+        beforeRename = nullptr;
+        step();
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
 
 namespace {
 
@@ -365,6 +382,47 @@ TEST_F(MadeFiles, RemovedOnlyWhileTheNameLeadsToTheFileMade) {
     EXPECT_EXIT(endWithTwoMadeFiles(), ::testing::ExitedWithCode(3), "");
     EXPECT_FALSE(fs::exists(path("mine.$$$")));
     EXPECT_EQ(get("taken.$$$"), "another program's file\n");
+}
+
+// Erase where the kernel refuses renameat2 (a file system without it: EINVAL,
+// an old kernel: ENOSYS): the name, checked to lead to the file made, is
+// removed as it was checked, and nothing private is left.
+TEST_F(MadeFiles, EraseWhereRenameat2IsRefused) {
+    FAULTS_NEED_SECCOMP();
+    put("notes", "the user's notes\n");
+    for (int err : {EINVAL, ENOSYS}) {
+        SCOPED_TRACE(err);
+        auto eraseWithoutRenameat2 = [&, err] {
+            pf::TextFile t;
+            pf::Assign(t, path("scratch.$$$"));
+            pf::RewriteNew(t);
+            pf::Close(t);
+            if (!faults::failSystemCall(SYS_renameat2, err)) _exit(90);
+            pf::Erase(t);
+            _exit(pf::ioResult());
+        };
+        EXPECT_EXIT(eraseWithoutRenameat2(), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"notes", "outside"}));
+    }
+}
+
+// Another program's file put at the name in the moment between Erase's check
+// of the name and its rename aside: what is taken aside is checked again,
+// found to be the other's, and put back; the other's file stays, whole.
+TEST_F(MadeFiles, EraseLeavesAFileThatLandedAtTheNameInItsWindow) {
+    pf::TextFile t;
+    pf::Assign(t, path("scratch.$$$"));
+    pf::RewriteNew(t);
+    pf::Close(t);
+    beforeRename = [&] {
+        put("other", "another program's file\n");
+        fs::rename(path("other"), path("scratch.$$$"));
+    };
+    pf::Erase(t);
+    EXPECT_FALSE(beforeRename) << "the rename aside was made";
+    EXPECT_EQ(pf::ioResult(), 0);
+    EXPECT_EQ(get("scratch.$$$"), "another program's file\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"outside", "scratch.$$$"}));
 }
 
 }  // namespace

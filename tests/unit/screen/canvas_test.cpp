@@ -12,6 +12,7 @@
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/unicode.h>
 #include "unit/screen/cell_model.h"
 #include "unit/screen/headless.h"
 
@@ -85,6 +86,9 @@ TEST_F(Canvas, EveryWriteRoutineGivesTheModelsCells) {
             what = "put";
             const int drawn = tmx::put(row, col, text, style, width, skip);
             ASSERT_EQ(drawn, m.put(row, col, text, style, width, skip)) << step << " \"" << text << "\"";
+            if (skip == 0 && col + tmx::textWidth(text) - 1 <= std::min(kColumns, width < 0 ? kColumns : col + width - 1)) {
+                ASSERT_EQ(drawn, tmx::textWidth(text)) << "what fits takes the columns textWidth says: \"" << text << "\"";
+            }
             break;
         }
         case 2:
@@ -271,6 +275,40 @@ TEST_F(Canvas, TheClassicReadingOfEveryCell) {
         tmx::put(3, 1, "A", s.style);
         EXPECT_EQ(pf::screenCell(1, 3), (pf::Cell{'A', s.attr})) << static_cast<int>(s.attr);
     }
+}
+
+std::string rowText(int row, int from, int to) {
+    std::string s;
+    for (int x = from; x <= to; ++x) s += tmx::cellAt(row, x).width == 0 ? "_" : tmx::cellAt(row, x).text;
+    return s;
+}
+
+// Windows, saves and a smaller screen over wide characters: a half whose
+// other half is written over or cut off becomes a blank; a save put back
+// untouched changes nothing.
+TEST_F(Canvas, WindowsSavesAndResizesCutWideCharactersAtTheirEdgesOnly) {
+    const tmx::Style s = tmx::classicStyle(0x1E);
+    tmx::put(5, 1, "\u65e5\u672c\u8a9e\u65e5\u672c\u8a9e|", s);
+    const std::string row = rowText(5, 1, 13);
+    ASSERT_EQ(row, "\u65e5_\u672c_\u8a9e_\u65e5_\u672c_\u8a9e_|");
+    pf::ScreenSave* save = pf::saveRect(4, 4, 9, 6);   // from the second half of one to the first half of another
+    ASSERT_NE(save, nullptr);
+    pf::restoreRect(save);
+    EXPECT_EQ(rowText(5, 1, 13), row) << "put back untouched: nothing changes";
+
+    pf::WindowRec* w = pf::MakeWindow(4, 3, 9, 6, true, false, false, 0x70, 0x70, 0x70, "");
+    ASSERT_TRUE(pf::DisplayWindow(w));
+    EXPECT_EQ(rowText(5, 1, 11), "\u65e5_ \u2502\u8a9e_\u65e5_\u2502 \u8a9e") << "the frame blanks the halves outside it";
+    ASSERT_EQ(pf::eraseTopWindow(), w);
+    pf::disposeWindow(w);
+    EXPECT_EQ(rowText(5, 1, 13), "\u65e5_  \u8a9e_\u65e5_  \u8a9e_|") << "inside comes back; the cut halves stay blank";
+
+    pf::internal::surfaceResize(12, kRows);   // the last wide character fits exactly
+    EXPECT_EQ(rowText(5, 11, 12), "\u8a9e_");
+    pf::internal::surfaceResize(11, kRows);   // now cut: a blank in its style
+    EXPECT_EQ(tmx::cellAt(5, 11).text, " ");
+    EXPECT_EQ(tmx::cellAt(5, 11).style, s);
+    EXPECT_EQ(tmx::cellAt(5, 11).width, 1);
 }
 
 TEST(CanvasSize, TheNewRoutinesTakeAScreenOfAThousandColumnsTheClassicOnesTellAtMost255) {

@@ -201,13 +201,16 @@ TEST(RendererText, WideAndCombinedCharactersInAnyStyleShowExactlyTheCells) {
         pf::internal::surfaceResize(columns, 8);
         pf::internal::Surface& s = pf::internal::surface();
         std::mt19937 rng(static_cast<unsigned>(columns));
-        for (int terminal : {columns, columns - 1, columns - 2}) {   // a wide character in the last column it shows
-            SCOPED_TRACE(terminal);
+        for (int terminal : {columns, columns - 1, columns - 2, -columns}) {   // a wide character in the last column it shows
+            const bool kitty = terminal < 0;   // keeps a wide character whose second half is written over
+            terminal = kitty ? columns : terminal;
+            SCOPED_TRACE(kitty ? "a terminal that keeps half-written wide characters" : std::to_string(terminal));
             Renderer r;
             r.caps.colors = 256;   // a terminal that shows every style as it is
             r.caps.rgb = true;
             r.caps.flags = 0x7F;
             vt::Model m(terminal, 8);
+            m.keepsFirstHalf = kitty;
             std::string out;
             pf::internal::renderStart(r, columns, 8, terminal, 8, out);
             m.feed(out);

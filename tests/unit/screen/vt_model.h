@@ -37,6 +37,7 @@
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/terminal/style.h>
 #include <textmodes/platform/text/cp437.h>
+#include <textmodes/platform/text/unicode.h>
 #include <textmodes/platform/terminal/private/cell.h>
 
 namespace vt {
@@ -53,16 +54,22 @@ struct Glyph {
 };
 
 // glibc's width of a code point in C.UTF-8 (-1: not printable), whatever
-// the process's own locale. A missing C.UTF-8 ends the test.
+// the process's own locale. A missing C.UTF-8 ends the test, but under an
+// emulator whose sysroot lacks it (TEXTMODES_EMULATOR), where the library's
+// own table stands in (and says so once).
 inline int wcwidthUtf8(char32_t cp) {
     static const locale_t utf8 = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
         if (l == static_cast<locale_t>(0)) {
-            std::fprintf(stderr, "the model terminal needs the C.UTF-8 locale\n");
-            std::abort();
+            if (std::getenv("TEXTMODES_EMULATOR") == nullptr) {
+                std::fprintf(stderr, "the model terminal needs the C.UTF-8 locale\n");
+                std::abort();
+            }
+            std::fprintf(stderr, "the emulator lacks C.UTF-8: the model terminal takes the library's widths\n");
         }
         return l;
     }();
+    if (utf8 == static_cast<locale_t>(0)) return tmx::codePointWidth(cp);
     locale_t old = uselocale(utf8);
     int w = wcwidth(static_cast<wchar_t>(cp));
     uselocale(old);
@@ -132,6 +139,7 @@ public:
     int rows() const { return rows_; }
 
     bool latin1 = false;  // the terminal reads bytes as Latin-1 characters, not UTF-8
+    bool keepsFirstHalf = false;   // a wide character keeps showing when its second half is written over (kitty)
     bool bce = true;      // erasing and scrolling fill in the current background (else: kErased cells)
     bool keypad = false;  // the keypad's application mode (ESC =)
     int errors = 0;      // bytes the model does not understand
@@ -146,10 +154,11 @@ private:
 
     Glyph& cell(int x, int y) { return cells_[static_cast<std::size_t>(y - 1) * columns_ + (x - 1)]; }
 
-    // A cell written over: the other half of a wide character it was part of becomes a blank.
+    // A cell written over: the other half of a wide character it was part of
+    // becomes a blank (but the first half, where the terminal keeps it).
     void unpair(int x, int y) {
         Glyph& c = cell(x, y);
-        if (c.width == 0 && x > 1) cell(x - 1, y) = Glyph{U' ', cell(x - 1, y).attr, {}, 1, cell(x - 1, y).style};
+        if (c.width == 0 && x > 1 && !keepsFirstHalf) cell(x - 1, y) = Glyph{U' ', cell(x - 1, y).attr, {}, 1, cell(x - 1, y).style};
         if (c.width == 2 && x < columns_) cell(x + 1, y) = Glyph{U' ', cell(x + 1, y).attr, {}, 1, cell(x + 1, y).style};
     }
 

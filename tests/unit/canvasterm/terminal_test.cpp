@@ -2,7 +2,8 @@
 // model terminal: a screen as big as the terminal (1000 by 300, where the
 // classic routines still tell 255), a flush that shows the text at once
 // with no wait for a key, and a screen that follows the terminal's size
-// past 255 columns.
+// past 255 columns. An executable of its own: the children it starts must
+// find the screen as a program finds it at its start, never made before.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
