@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMostShown = 16u << 20;
-constexpr std::uint16_t kKeyBackspace = 0x0E08;
 
 enum class Kind { Folder, Executable, Link, Special, Plain };
 
@@ -116,7 +115,7 @@ bool readLines(const fs::path& file, std::vector<std::string>& lines, std::strin
 // One line of text across its place: the folder or the file shown.
 struct Title : tmx::Widget {
     std::string text;
-    void draw() override { tmx::putPadded(area_.row, area_.col, " " + text, tmx::theme().listBarUnfocused, area_.columns); }
+    void draw() override { tmx::putPadded(area_.row, area_.col, " " + text, tmx::theme().gutter, area_.columns); }
     tmx::Answer handle(const tmx::Event&) override { return tmx::Answer::Ignored; }
 };
 
@@ -137,6 +136,17 @@ tmx::MenuItem item(std::string label, std::string hint, std::function<void()> ac
 }
 
 tmx::Event key(std::uint16_t code, std::string text = {}) { return tmx::keyEvent(code, std::move(text)); }
+
+// The list and the viewer in the terminal's own colours, the bar bold,
+// underlined and reversed over each item's colour; the rest as the theme has it.
+void setTheme() {
+    const tmx::Color none = tmx::defaultColor();
+    tmx::Theme& th = tmx::theme();
+    th.list = th.viewer = {none, none, 0};
+    th.listBar = th.listBarUnfocused = {none, none, tmx::kBold | tmx::kUnderline | tmx::kReverse};
+    th.scrollIndicator = {tmx::indexedColor(244), none, 0};
+    th.gutter = {tmx::rgbColor(150, 150, 170), tmx::indexedColor(236), 0};
+}
 
 const char* kKeysHelp =
     "Up, Down, PgUp, PgDn, Home, End  move the bar\n"
@@ -192,7 +202,7 @@ struct Browser {
         loop.onEvent = [this](const tmx::Event& e) {
             tmx::EditRequest searching;
             if (e.kind != tmx::EventKind::Key || screen.modal() || list.editing(searching)) return false;
-            if (e.key == kKeyBackspace) enter("..");
+            if (e.key == pf::kKeyBackspace) enter("..");
             else if (e.key == pf::kKeyEsc && !filter.empty()) showOnly({});
             else return false;
             return true;
@@ -293,7 +303,7 @@ struct Browser {
                                {"/", "Search", 0, [] { tmx::pushEvent(key('/', "/")); }},
                                {"n", "Next", 0, [&] { viewer.findNext(true); }},
                                {"N", "Previous", 0, [&] { viewer.findNext(false); }},
-                               {"F5", "Numbers", 0x3F00, [&] { viewer.gutter = numbers = !numbers; }}});
+                               {"F5", "Numbers", pf::kKeyF5, [&] { viewer.gutter = numbers = !numbers; }}});
         tmx::Group page;
         page.add(menu, row1, false);
         page.add(name, row2, false);
@@ -316,6 +326,7 @@ struct Browser {
 
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
+    setTheme();
     std::string given = argc > 1 ? argv[1] : ".";
     std::error_code ec;
     fs::path start = fs::absolute(given, ec).lexically_normal();

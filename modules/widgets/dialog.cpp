@@ -41,11 +41,12 @@ Answer MessageBox::handle(const Event& event) {
     int n = static_cast<int>(buttons.size());
     if (n == 0) return Answer::Ignored;
     int pressed = wid::buttonForKey(buttons, event, true);
+    if (event.kind == EventKind::Key && pressed < 0 && wid::typedText(event) == " ") pressed = std::clamp(focus, 0, n - 1);
     if (event.kind == EventKind::Key && pressed < 0) {
         switch (event.key) {
-        case pf::kKeyLeft: case kKeyShiftTab: focus = (focus + n - 1) % n; return Answer::Handled;
-        case pf::kKeyRight: case kKeyTab: focus = (focus + 1) % n; return Answer::Handled;
-        case pf::kKeyEnter: case kKeySpace: pressed = std::clamp(focus, 0, n - 1); break;
+        case pf::kKeyLeft: case pf::kKeyShiftTab: focus = (focus + n - 1) % n; return Answer::Handled;
+        case pf::kKeyRight: case pf::kKeyTab: focus = (focus + 1) % n; return Answer::Handled;
+        case pf::kKeyEnter: pressed = std::clamp(focus, 0, n - 1); break;
         case pf::kKeyEsc: result_ = escape; return Answer::Done;
         default: return Answer::Handled;
         }

@@ -129,9 +129,14 @@ Answer Form::handle(const Event& event) {
         int button = wid::buttonForKey(buttons, event, !f || f->kind != Kind::Line);
         if (button >= 0) return press(button);
         bool radio = f && f->kind == Kind::Radio;
+        if (wid::typedText(event) == " " && (!f || f->kind != Kind::Line)) {
+            if (!f) return press(focus_ - nf);
+            if (f->kind == Kind::Check) f->checked = !f->checked;
+            return Answer::Handled;
+        }
         switch (event.key) {
-        case kKeyTab: moveFocus(1); return Answer::Handled;
-        case kKeyShiftTab: moveFocus(-1); return Answer::Handled;
+        case pf::kKeyTab: moveFocus(1); return Answer::Handled;
+        case pf::kKeyShiftTab: moveFocus(-1); return Answer::Handled;
         case pf::kKeyDown: case pf::kKeyRight:
             if (radio) f->choice = std::min(f->choice + 1, static_cast<int>(f->choices.size()) - 1);
             else if (event.key == pf::kKeyDown || !f) moveFocus(1);
@@ -139,10 +144,6 @@ Answer Form::handle(const Event& event) {
         case pf::kKeyUp: case pf::kKeyLeft:
             if (radio) f->choice = std::max(f->choice - 1, 0);
             else if (event.key == pf::kKeyUp || !f) moveFocus(-1);
-            return Answer::Handled;
-        case kKeySpace:
-            if (f && f->kind == Kind::Check) f->checked = !f->checked;
-            else if (!f) return press(focus_ - nf);
             return Answer::Handled;
         case pf::kKeyEnter: return press(f ? 0 : focus_ - nf);
         case pf::kKeyEsc: result_ = -1; return Answer::Done;

@@ -105,8 +105,8 @@ Answer ScrollList::handle(const Event& event) {
             scrollTo(top_ + rows);
             select(selected_ + rows);
             return Answer::Handled;
-        case pf::kKeyHome: case kKeyCtrlHome: select(0); return Answer::Handled;
-        case pf::kKeyEnd: case kKeyCtrlEnd: select(n ? n - 1 : 0); return Answer::Handled;
+        case pf::kKeyHome: case pf::kKeyCtrlHome: select(0); return Answer::Handled;
+        case pf::kKeyEnd: case pf::kKeyCtrlEnd: select(n ? n - 1 : 0); return Answer::Handled;
         case pf::kKeyLeft: skip_ = std::max(0, skip_ - kSideStep); return Answer::Handled;
         case pf::kKeyRight: {
             int widest = 0;
@@ -115,8 +115,8 @@ Answer ScrollList::handle(const Event& event) {
             return Answer::Handled;
         }
         case pf::kKeyEnter: return n ? Answer::Done : Answer::Handled;
-        case kKeyF3: case kKeyShiftF3:
-            found_ = findFrom(event.key == kKeyF3 ? selected_ + 1 : selected_ + n - 1, event.key == kKeyF3, search_, false);
+        case pf::kKeyF3: case pf::kKeyShiftF3:
+            found_ = findFrom(event.key == pf::kKeyF3 ? selected_ + 1 : selected_ + n - 1, event.key == pf::kKeyF3, search_, false);
             return Answer::Handled;
         default: break;
         }

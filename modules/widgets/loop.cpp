@@ -33,7 +33,7 @@ bool isFunctionKey(std::uint16_t key) {
 // The events that leave an editing line for its widget.
 bool leavesLine(const Event& e, const LineField& field) {
     if (e.kind == EventKind::Key)
-        return e.key == kKeyTab || e.key == kKeyShiftTab || e.key == pf::kKeyUp || e.key == pf::kKeyDown ||
+        return e.key == pf::kKeyTab || e.key == pf::kKeyShiftTab || e.key == pf::kKeyUp || e.key == pf::kKeyDown ||
                e.key == pf::kKeyPgUp || e.key == pf::kKeyPgDn || isFunctionKey(e.key) || altLetter(e.key) != 0;
     if (e.kind != EventKind::Mouse) return false;
     if (wid::wheelSteps(e) != 0) return true;
@@ -85,7 +85,7 @@ bool Loop::dispatch(Widget& root, const Event& event, bool askProgram) {
     if (askProgram && onEvent && onEvent(event)) return false;
     Answer a = root.handle(event);
     if (a == Answer::Done) return true;
-    if (a == Answer::Ignored && event.kind == EventKind::Key && event.key == kKeyCtrlC) stopped_ = true;
+    if (a == Answer::Ignored && event.kind == EventKind::Key && event.key == pf::kKeyCtrlC) stopped_ = true;
     return false;
 }
 
@@ -138,7 +138,7 @@ bool Loop::editOnce(Widget& root, EditRequest& request) {
     switch (r) {
     case EditResult::Enter: done_ = dispatch(root, keyEvent(pf::kKeyEnter, "\r"), false); return true;
     case EditResult::Esc: done_ = dispatch(root, keyEvent(pf::kKeyEsc), false); return true;
-    case EditResult::CtrlC: done_ = dispatch(root, keyEvent(kKeyCtrlC), true); return true;
+    case EditResult::CtrlC: done_ = dispatch(root, keyEvent(pf::kKeyCtrlC), true); return true;
     case EditResult::EndOfInput: return false;
     }
     return true;

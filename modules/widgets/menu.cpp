@@ -106,7 +106,7 @@ void MenuBar::choose() {
 Answer MenuBar::handle(const Event& event) {
     if (open_ >= 0) return handleOpen(event);
     if (event.kind == EventKind::Key) {
-        if (event.key == kKeyF10 && !menus.empty()) {
+        if (event.key == pf::kKeyF10 && !menus.empty()) {
             open(0);
             return Answer::Handled;
         }
@@ -136,7 +136,7 @@ Answer MenuBar::handleOpen(const Event& event) {
         const std::vector<MenuItem>& list = items(path_.size() - 1);
         switch (event.key) {
         case pf::kKeyEsc: if (path_.size() > 1) path_.pop_back(); else close(); return Answer::Handled;
-        case kKeyF10: close(); return Answer::Handled;
+        case pf::kKeyF10: close(); return Answer::Handled;
         case pf::kKeyUp: step(-1); return Answer::Handled;
         case pf::kKeyDown: step(1); return Answer::Handled;
         case pf::kKeyHome: path_.back() = list.size() - 1; step(1); return Answer::Handled;

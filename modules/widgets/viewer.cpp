@@ -99,8 +99,8 @@ Answer TextViewer::handle(const Event& event) {
         case pf::kKeyDown: scrollTo(top_ + 1, left_); return Answer::Handled;
         case pf::kKeyPgUp: scrollTo(top_ > rows ? top_ - rows : 0, left_); return Answer::Handled;
         case pf::kKeyPgDn: scrollTo(top_ + rows, left_); return Answer::Handled;
-        case pf::kKeyHome: case kKeyCtrlHome: scrollTo(0, 0); return Answer::Handled;
-        case pf::kKeyEnd: case kKeyCtrlEnd: scrollTo(count(), 0); return Answer::Handled;
+        case pf::kKeyHome: case pf::kKeyCtrlHome: scrollTo(0, 0); return Answer::Handled;
+        case pf::kKeyEnd: case pf::kKeyCtrlEnd: scrollTo(count(), 0); return Answer::Handled;
         case pf::kKeyLeft: scrollTo(top_, left_ - kSideStep); return Answer::Handled;
         case pf::kKeyRight: {
             int widest = 0;
@@ -110,8 +110,8 @@ Answer TextViewer::handle(const Event& event) {
             return Answer::Handled;
         }
         case pf::kKeyEsc: return Answer::Done;
-        case kKeyF3: findNext(true); return Answer::Handled;
-        case kKeyShiftF3: findNext(false); return Answer::Handled;
+        case pf::kKeyF3: findNext(true); return Answer::Handled;
+        case pf::kKeyShiftF3: findNext(false); return Answer::Handled;
         default: break;
         }
         std::string_view typed = wid::typedText(event);

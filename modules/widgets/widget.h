@@ -1,5 +1,5 @@
 // What every widget is: a rectangle of the screen that lays itself out,
-// draws itself and answers events; and the keys the widgets know by name.
+// draws itself and answers events (keys by their names in keys.h).
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,6 @@
 #include <textmodes/platform/terminal/style.h>
 
 namespace tmx {
-
-// Keys by their classic codes (keys.h has the arrows, Home, End, PgUp, PgDn, Esc, Enter).
-inline constexpr std::uint16_t kKeyTab = 0x0F09, kKeyShiftTab = 0x0F00, kKeySpace = 0x3920;
-inline constexpr std::uint16_t kKeyF3 = 0x3D00, kKeyShiftF3 = 0x5600, kKeyF10 = 0x4400;
-inline constexpr std::uint16_t kKeyCtrlC = 0x2E03, kKeyCtrlHome = 0x7700, kKeyCtrlEnd = 0x7500;
 
 // A key event of `code`.
 inline Event keyEvent(std::uint16_t code, std::string text = {}) {

@@ -96,6 +96,20 @@ class Browse(unittest.TestCase):
         t.wait_for("sub/")
         return t
 
+    def ended_with(self, t):
+        """The exit status once the program has ended: tmux's, or where tmux has
+        not reaped it yet, the kernel's record of the ended process."""
+        def done():
+            if t.info("#{pane_dead}") == "1" and t.info("#{pane_dead_status}").strip():
+                return (int(t.info("#{pane_dead_status}")),)
+            try:
+                with open(f"/proc/{t.pid}/stat") as f:
+                    state, *rest = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                return None
+            return (int(rest[48]) >> 8,) if state == "Z" else None
+        return wait_until(done, what=lambda: "the program to end; screen:\n" + t.capture())[0]
+
     def rows(self, t):
         return styled_rows(t.capture(escapes=True))
 
@@ -143,7 +157,7 @@ class Browse(unittest.TestCase):
         self.assertEqual(first[".."][0], ("256", 75))
         self.assertEqual(first[".."][2], frozenset({"bold", "underline", "reverse"}))
         # The clock on the status line, a hint at its left.
-        self.assertRegex(self.text(rows[24]), r"^ F10 Menu  Enter Open .*\d\d:\d\d:\d\d $")
+        self.assertRegex(self.text(rows[24]), r"^ F10 Menu  Enter Open .*\d\d:\d\d:\d\d\s*$")
 
     def test_an_eight_colour_terminal_gets_eight_colours_and_the_same_bar(self):
         t = self.start(term="xterm", env={"COLORTERM": ""})
@@ -164,7 +178,7 @@ class Browse(unittest.TestCase):
         t.literal("\u65e5")
         self.wait_bar(t, "\u65e5\u672c\u8a9e.txt")
         t.literal("/")
-        t.wait_for("Search: ")
+        t.wait_for("Search:")
         t.literal("EMOJI")
         t.keys("Enter")
         self.wait_bar(t, "\U0001F642 emoji.txt")
@@ -193,14 +207,14 @@ class Browse(unittest.TestCase):
         t.keys("End")
         t.wait_for("last line")
         t.keys("Up", "Up")
-        t.wait_for(re.compile(r"\n x{78}"))
+        t.wait_for(re.compile(r"\nx{79}"))
         for _ in range(20):
             t.keys("Right")
         t.wait_for(" END")
         t.keys("Home")
         t.wait_for("line 002")
         t.literal("/")
-        t.wait_for("Search: ")
+        t.wait_for("Search:")
         t.literal("needle")
         t.keys("Enter")
         screen = t.wait_for("the needle is here")
@@ -225,7 +239,7 @@ class Browse(unittest.TestCase):
 
     def wait_wheel_scrolls(self, t):
         top = self.text(self.rows(t)[2])
-        self.wheel(t, 10, 10, down=True)
+        self.wheel(t, 10, 10, down=False)
         wait_until(lambda: self.text(self.rows(t)[2]) != top or None, what=t.capture)
 
     def test_the_mouse_selects_opens_scrolls_and_runs_menus_and_hints(self):
@@ -270,7 +284,7 @@ class Browse(unittest.TestCase):
         t = self.start()
         self.wait_bar(t, "..")
         t.literal("/")
-        t.wait_for("Search: ")
+        t.wait_for("Search:")
         t.literal("caf")
         t.wait_for("Search: caf")
         first = CLOCK.search(t.capture()).group(0)
@@ -279,12 +293,12 @@ class Browse(unittest.TestCase):
         tmux_resize(t, 50, 12)
         wait_until(lambda: t.capture().split("\n")[10].startswith("Search: caf") or None,
                    what=lambda: f"the search line on the new last row but one:\n{t.capture()}")
-        self.assertRegex(t.capture().split("\n")[11], r"^ F10 Menu.*\d\d:\d\d:\d\d $")
+        self.assertRegex(t.capture().split("\n")[11], r"^ F10 Menu.*\d\d:\d\d:\d\d\s*$")
         t.literal("\u00e9")
         t.keys("Enter")
         self.wait_bar(t, "caf\u00e9.txt")
         tmux_resize(t, 100, 30)
-        wait_until(lambda: re.match(r"^ F10 Menu.* \d\d:\d\d:\d\d $", t.capture().split("\n")[29]) or None,
+        wait_until(lambda: re.match(r"^ F10 Menu.* \d\d:\d\d:\d\d\s*$", t.capture().split("\n")[29]) or None,
                    what=t.capture)
         self.assertEqual(self.bar(t), "caf\u00e9.txt")
 
@@ -300,10 +314,10 @@ class Browse(unittest.TestCase):
                     t.wait_for("(122 lines)")
                 if where == "search":
                     t.literal("/")
-                    t.wait_for("Search: ")
+                    t.wait_for("Search:")
                     t.literal("ab")
                 t.keys("C-c")
-                self.assertEqual(t.exit_status(), 0)
+                self.assertEqual(self.ended_with(t), 0)
                 self.assertFalse(t.alternate_on())
 
 

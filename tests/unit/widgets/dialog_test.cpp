@@ -13,7 +13,6 @@ namespace {
 using namespace widgets_test;
 using tmx::Answer;
 
-constexpr std::uint16_t kAltN = 0x3100, kAltA = 0x1E00, kAltS = 0x1F00;
 
 TEST(MessageBox, ButtonsAnswerByKeysHotLettersAndClicks) {
     struct Case { std::vector<tmx::Event> events; int result; };
@@ -24,9 +23,9 @@ TEST(MessageBox, ButtonsAnswerByKeysHotLettersAndClicks) {
     const Case cases[] = {
         {{tmx::keyEvent(pf::kKeyEnter)}, 0},
         {{tmx::keyEvent(pf::kKeyRight), tmx::keyEvent(pf::kKeyEnter)}, 1},
-        {{tmx::keyEvent(tmx::kKeyTab), tmx::keyEvent(tmx::kKeyTab), tmx::keyEvent(tmx::kKeyTab), tmx::keyEvent(tmx::kKeySpace)}, 0},
+        {{tmx::keyEvent(pf::kKeyTab), tmx::keyEvent(pf::kKeyTab), tmx::keyEvent(pf::kKeyTab), typed(" ")}, 0},
         {{tmx::keyEvent(pf::kKeyLeft), tmx::keyEvent(pf::kKeyEnter)}, 2},
-        {{typed("n")}, 1}, {{typed("C")}, 2}, {{tmx::keyEvent(kAltN)}, 1},
+        {{typed("n")}, 1}, {{typed("C")}, 2}, {{tmx::keyEvent(pf::kKeyAltN)}, 1},
         {{typed("z"), click(1, 1), click(no.row, no.col + 1)}, 1},
         {{tmx::keyEvent(pf::kKeyEsc)}, 2},
     };
@@ -80,10 +79,10 @@ TEST(Form, FocusMovesThroughFieldsThenButtonsAndControlsAnswer) {
     ASSERT_TRUE(form.editing(request)) << "an editing line is edited while it has the focus";
     EXPECT_EQ(request.text, &form.fields[0].text);
     EXPECT_EQ(request.width, 12);
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
     EXPECT_EQ(form.focus(), words);
     EXPECT_FALSE(form.editing(request));
-    form.handle(tmx::keyEvent(tmx::kKeySpace));
+    form.handle(typed(" "));
     EXPECT_TRUE(form.fields[1].checked);
     form.handle(tmx::keyEvent(pf::kKeyDown));
     EXPECT_EQ(form.focus(), scope);
@@ -93,16 +92,16 @@ TEST(Form, FocusMovesThroughFieldsThenButtonsAndControlsAnswer) {
     EXPECT_EQ(form.fields[2].choice, 2) << "Down picks in the radio group, to its last";
     form.handle(tmx::keyEvent(pf::kKeyUp));
     EXPECT_EQ(form.fields[2].choice, 1);
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
     EXPECT_EQ(form.focus(), 3) << "then the OK button";
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
     EXPECT_EQ(form.focus(), what) << "and around";
-    form.handle(tmx::keyEvent(tmx::kKeyShiftTab));
+    form.handle(tmx::keyEvent(pf::kKeyShiftTab));
     EXPECT_EQ(form.focus(), 4);
-    form.handle(tmx::keyEvent(kAltS));
+    form.handle(tmx::keyEvent(pf::kKeyAltS));
     EXPECT_EQ(form.focus(), scope) << "Alt and a label's letter";
-    form.handle(tmx::keyEvent(0x1100));   // Alt-W toggles the check box
+    form.handle(tmx::keyEvent(pf::kKeyAltW));
     EXPECT_FALSE(form.fields[1].checked);
     // The mouse: a click on the check box toggles it, on a radio choice picks it.
     tmx::Rect check = form.fieldArea(1), radio = form.fieldArea(2);
@@ -138,8 +137,8 @@ TEST(Form, ValidationKeepsTheFormOpenWithItsMessageAndFocus) {
     tmx::Rect ok = form.buttonArea(0);
     EXPECT_NE(rowText(ok.row - 1, 1, 80).find("A name is needed"), std::string::npos);
     form.fields[0].text = "a/b";
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
-    form.handle(tmx::keyEvent(tmx::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
+    form.handle(tmx::keyEvent(pf::kKeyTab));
     EXPECT_EQ(form.focus(), 2);
     EXPECT_EQ(form.handle(tmx::keyEvent(pf::kKeyEnter)), Answer::Handled);
     EXPECT_EQ(form.message(), "No / in a name");
@@ -163,7 +162,7 @@ TEST(Group, RoutesKeysToTheFocusedWidgetClicksToTheOneUnderThemAndAnOpenMenuFirs
     tmx::ScrollList left([] { return std::size_t{30}; }, [](std::size_t i) { return tmx::ListItem{"L" + std::to_string(i), {}}; });
     tmx::ScrollList right([] { return std::size_t{30}; }, [](std::size_t i) { return tmx::ListItem{"R" + std::to_string(i), {}}; });
     tmx::MenuBar bar({{"&File", {{"&Quit", "", [&] { ran.push_back("quit"); }, true, {}}}}});
-    tmx::StatusLine status({{"F2", "Swap", 0x3C00, [&] { ran.push_back("swap"); }}});
+    tmx::StatusLine status({{"F2", "Swap", pf::kKeyF2, [&] { ran.push_back("swap"); }}});
     struct Recorder : tmx::Widget {
         int asked = 0;
         void draw() override {}
@@ -186,7 +185,7 @@ TEST(Group, RoutesKeysToTheFocusedWidgetClicksToTheOneUnderThemAndAnOpenMenuFirs
     screen.handle(click(6, 50));
     EXPECT_EQ(screen.focusedWidget(), &right);
     EXPECT_EQ(right.selected(), 4u);
-    screen.handle(tmx::keyEvent(0x3C00));
+    screen.handle(tmx::keyEvent(pf::kKeyF2));
     EXPECT_EQ(ran, std::vector<std::string>{"swap"}) << "a key the list ignores reaches the status line";
     screen.focus(left);
     EXPECT_EQ(screen.handle(typed("/")), Answer::Handled);
@@ -203,7 +202,7 @@ TEST(Group, RoutesKeysToTheFocusedWidgetClicksToTheOneUnderThemAndAnOpenMenuFirs
     screen.handle(click(25, 3));
     EXPECT_EQ(screen.focusedWidget(), &right) << "the status line takes no focus";
     EXPECT_EQ(ran, (std::vector<std::string>{"swap", "swap"})) << "a click on the hint runs it too";
-    screen.handle(tmx::keyEvent(0x2100));
+    screen.handle(tmx::keyEvent(pf::kKeyAltF));
     EXPECT_TRUE(screen.modal());
     screen.handle(tmx::keyEvent(pf::kKeyDown));
     EXPECT_EQ(right.selected(), 4u) << "the open menu takes the keys";

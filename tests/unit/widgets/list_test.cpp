@@ -156,11 +156,11 @@ TEST(ScrollList, SearchFindsTheNextItemHoldingTheTextAndStepsBothWays) {
     EXPECT_FALSE(list.editing(request));
     EXPECT_EQ(list.selected(), 2u);
     EXPECT_TRUE(list.searchFound());
-    list.handle(tmx::keyEvent(tmx::kKeyF3));
+    list.handle(tmx::keyEvent(pf::kKeyF3));
     EXPECT_EQ(list.selected(), 3u);
-    list.handle(tmx::keyEvent(tmx::kKeyF3));
+    list.handle(tmx::keyEvent(pf::kKeyF3));
     EXPECT_EQ(list.selected(), 2u) << "around the end";
-    list.handle(tmx::keyEvent(tmx::kKeyShiftF3));
+    list.handle(tmx::keyEvent(pf::kKeyShiftF3));
     EXPECT_EQ(list.selected(), 3u) << "back around the start";
     list.handle(typed("/"));
     list.editing(request);

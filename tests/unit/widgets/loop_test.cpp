@@ -36,7 +36,7 @@ struct Probe : tmx::Widget {
     void draw() override { ++draws; }
     Answer handle(const tmx::Event& e) override {
         if (e.kind != tmx::EventKind::Key) return Answer::Ignored;
-        if (e.key == tmx::kKeyCtrlC) return Answer::Ignored;
+        if (e.key == pf::kKeyCtrlC) return Answer::Ignored;
         keys.push_back(e.key);
         return e.key == doneOn ? Answer::Done : Answer::Handled;
     }
@@ -79,12 +79,12 @@ TEST(Loop, RunsAListToItsResultWithTheProgramsKeysFirst) {
 TEST(Loop, CtrlCThatNobodyTakesEndsTheRunAndOneTheProgramTakesDoesNot) {
     Probe probe;
     GuardedLoop loop;
-    push(tmx::kKeyCtrlC);
+    push(pf::kKeyCtrlC);
     EXPECT_FALSE(loop.run(probe));
     int taken = 0;
-    loop.onEvent = [&](const tmx::Event& e) { return e.key == tmx::kKeyCtrlC && ++taken; };
+    loop.onEvent = [&](const tmx::Event& e) { return e.key == pf::kKeyCtrlC && ++taken; };
     push(pf::kKeyEnter);
-    push(tmx::kKeyCtrlC);
+    push(pf::kKeyCtrlC);
     EXPECT_TRUE(loop.run(probe));
     EXPECT_EQ(taken, 1);
 }

@@ -14,7 +14,6 @@ using namespace widgets_test;
 using tmx::Answer;
 using tmx::MenuBar;
 
-constexpr std::uint16_t kAltF = 0x2100, kAltE = 0x1200, kAltX = 0x2D00;
 
 struct Fixture {
     std::vector<std::string> ran;
@@ -49,19 +48,19 @@ TEST(MenuBar, OpensByF10AltLetterAndClickAndOnlyThenTakesEveryKey) {
     Fixture f;
     EXPECT_EQ(f.bar.handle(tmx::keyEvent(pf::kKeyDown)), Answer::Ignored) << "closed, the bar leaves keys alone";
     EXPECT_FALSE(f.bar.modal());
-    EXPECT_EQ(f.bar.handle(tmx::keyEvent(tmx::kKeyF10)), Answer::Handled);
+    EXPECT_EQ(f.bar.handle(tmx::keyEvent(pf::kKeyF10)), Answer::Handled);
     EXPECT_EQ(f.bar.openMenu(), 0);
     EXPECT_TRUE(f.bar.modal());
     EXPECT_EQ(f.bar.handle(typed("z")), Answer::Handled) << "open, it takes every key";
-    f.bar.handle(tmx::keyEvent(tmx::kKeyF10));
+    f.bar.handle(tmx::keyEvent(pf::kKeyF10));
     EXPECT_EQ(f.bar.openMenu(), -1);
-    f.bar.handle(tmx::keyEvent(kAltE));
+    f.bar.handle(tmx::keyEvent(pf::kKeyAltE));
     EXPECT_EQ(f.bar.openMenu(), 1);
-    f.bar.handle(tmx::keyEvent(kAltF));
+    f.bar.handle(tmx::keyEvent(pf::kKeyAltF));
     EXPECT_EQ(f.bar.openMenu(), 0) << "Alt and another title's letter goes there";
     f.bar.handle(tmx::keyEvent(pf::kKeyEsc));
     EXPECT_EQ(f.bar.openMenu(), -1);
-    EXPECT_EQ(f.bar.handle(tmx::keyEvent(kAltX)), Answer::Ignored) << "no title has x";
+    EXPECT_EQ(f.bar.handle(tmx::keyEvent(pf::kKeyAltX)), Answer::Ignored) << "no title has x";
     // " File " stands at columns 2-7, " Edit " at 8-13.
     EXPECT_EQ(f.bar.titleArea(1), (tmx::Rect{1, 8, 1, 6}));
     f.bar.handle(click(1, 10));
@@ -115,7 +114,7 @@ TEST(MenuBar, MovesOverSeparatorsRunsEnabledItemsAndOpensSubmenus) {
 
 TEST(MenuBar, DrawsTheDropDownAndTheMouseChoosesInIt) {
     Fixture f;
-    f.bar.handle(tmx::keyEvent(kAltF));
+    f.bar.handle(tmx::keyEvent(pf::kKeyAltF));
     f.bar.draw();
     const tmx::Theme& th = tmx::theme();
     EXPECT_EQ(rowText(1, 1, 14), "  File  Edit  ");
@@ -147,8 +146,8 @@ TEST(MenuBar, DrawsTheDropDownAndTheMouseChoosesInIt) {
 
 TEST(StatusLine, HintsRunByTheirKeyAndByAClickAndTheRightTextShows) {
     std::vector<std::string> ran;
-    tmx::StatusLine status({{"F1", "Help", 0x3B00, [&] { ran.push_back("help"); }},
-                            {"Alt-X", "Exit", 0x2D00, [&] { ran.push_back("exit"); }},
+    tmx::StatusLine status({{"F1", "Help", pf::kKeyF1, [&] { ran.push_back("help"); }},
+                            {"Alt-X", "Exit", pf::kKeyAltX, [&] { ran.push_back("exit"); }},
                             {"Esc", "Back", 0, [&] { ran.push_back("back"); }}});
     status.right = "12:34:56";
     status.layout({25, 1, 1, 80});
@@ -157,7 +156,7 @@ TEST(StatusLine, HintsRunByTheirKeyAndByAClickAndTheRightTextShows) {
     EXPECT_EQ(rowText(25, 72, 9), "12:34:56 ");
     EXPECT_EQ(styleAt(25, 2), tmx::theme().statusKey);
     EXPECT_EQ(styleAt(25, 5), tmx::theme().status);
-    EXPECT_EQ(status.handle(tmx::keyEvent(0x2D00)), Answer::Handled);
+    EXPECT_EQ(status.handle(tmx::keyEvent(pf::kKeyAltX)), Answer::Handled);
     EXPECT_EQ(status.handle(tmx::keyEvent(pf::kKeyEsc)), Answer::Ignored) << "a hint without a key runs by click only";
     EXPECT_EQ(status.handle(click(25, 4)), Answer::Handled);
     EXPECT_EQ(status.handle(click(25, 28)), Answer::Handled);

@@ -125,14 +125,14 @@ TEST(TextViewer, SearchFindsEveryMatchInOrderBothWaysAsStdFindDoes) {
         ASSERT_EQ(styleAt(row, col), tmx::theme().match);
         ASSERT_EQ(styleAt(row, col + 6), tmx::theme().viewer);
         v.handle(typed(k % 2 ? "n" : ""));   // nothing: an empty key changes nothing
-        if (k % 2 == 0) v.handle(tmx::keyEvent(tmx::kKeyF3));
+        if (k % 2 == 0) v.handle(tmx::keyEvent(pf::kKeyF3));
     }
     // And back: N from the first match goes around to the last.
     v.scrollTo(0);
     search(v, "needle");
     ASSERT_EQ(v.matchLine(), matches[0].first);
     for (std::size_t k = 0; k < matches.size(); ++k) {
-        v.handle(k % 2 ? typed("N") : tmx::keyEvent(tmx::kKeyShiftF3));
+        v.handle(k % 2 ? typed("N") : tmx::keyEvent(pf::kKeyShiftF3));
         auto [line, byte] = matches[(matches.size() - 1 - k) % matches.size()];
         ASSERT_EQ(v.matchLine(), line) << "back " << k;
     }
