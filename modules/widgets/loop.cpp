@@ -99,16 +99,24 @@ bool Loop::editOnce(Widget& root, EditRequest& request) {
     field.maxClusters = request.maxClusters;
     Event pending;
     bool leave = false, passing = false;
+    // Ends the line with `key`, which the line then takes as its own.
+    auto endLine = [&](std::uint16_t key) {
+        passing = true;
+        pushEvent(keyEvent(key, key == pf::kKeyEnter ? "\r" : ""));
+    };
     field.onEvent = [&](const Event& e) {
-        if (passing) {   // the Enter that ends the line for a leaving event
+        if (passing) {   // the key that ends the line for a leaving event or a stop
             passing = false;
             return false;
         }
-        if (onEvent && onEvent(e)) return true;
+        if (onEvent && onEvent(e)) {
+            if (stopped_) endLine(pf::kKeyEsc);
+            return true;
+        }
         if (!leavesLine(e, field)) return false;
         pending = e;
-        leave = passing = true;
-        pushEvent(keyEvent(pf::kKeyEnter, "\r"));
+        leave = true;
+        endLine(pf::kKeyEnter);
         return true;
     };
     int tick = -1;
@@ -121,6 +129,7 @@ bool Loop::editOnce(Widget& root, EditRequest& request) {
             if (onResize) onResize();
         }
         fireDue();
+        if (stopped_ && !passing) endLine(pf::kKeyEsc);   // a timer stopped the run
         drawAll();
         EditRequest again;
         if (root.editing(again)) {
@@ -130,7 +139,10 @@ bool Loop::editOnce(Widget& root, EditRequest& request) {
         }
     };
     EditResult r = editLine(*request.text, field);
-    if (stopped_) return false;
+    if (stopped_) {   // the widget's line closes as with Esc
+        root.handle(keyEvent(pf::kKeyEsc));
+        return false;
+    }
     if (leave) {
         done_ = dispatch(root, pending, false);
         return true;

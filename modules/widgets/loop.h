@@ -45,7 +45,8 @@ public:
     // Runs `root` on the whole screen until it answers Done (true), or until
     // stop() or an unclaimed Ctrl-C (false).
     bool run(Widget& root);
-    // Ends run() after the event being answered.
+    // Ends run() after the event being answered (a line being edited ends
+    // as with Esc).
     void stop() { stopped_ = true; }
 
 private:

@@ -146,3 +146,69 @@ TEST(Loop, AResizeLaysOutEveryWidgetRunningAndTimersTickInLoopsRunInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// Events to be read in this order (each put back before the ones after it).
+void script(std::vector<tmx::Event> events) {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) tmx::pushEvent(*it);
+}
+
+tmx::Event text(const char* t) { return tmx::keyEvent(static_cast<std::uint8_t>(t[0]), t); }
+
+TEST(Loop, EditsAFormsLinesWithTheEditingLineAndTabMovesOnWithTheTextKept) {
+    tmx::Form form("Person");
+    form.addLine("&Name", "", 16);
+    form.addLine("&City", "", 16);
+    form.addCheck("&Member");
+    int asked = 0;
+    form.validate = [&](const tmx::Form& f) {
+        ++asked;
+        return f.fields[1].text.empty() ? tmx::Verdict{"A city is needed", 1} : tmx::Verdict{};
+    };
+    GuardedLoop loop;
+    script({text("J"), text("\u00f6"), tmx::keyEvent(pf::kKeyBackspace), text("o"),   // Jo
+            tmx::keyEvent(pf::kKeyEnter),                                        // OK: refused, to City
+            text("\u65e5"), text("\u672c"), tmx::keyEvent(pf::kKeyTab),          // 日本, then the check box
+            text(" "), tmx::keyEvent(pf::kKeyShiftTab), tmx::keyEvent(pf::kKeyShiftTab),   // ticked; back to Name
+            text("e"), tmx::keyEvent(pf::kKeyEnter)});                            // Joe, OK
+    EXPECT_TRUE(loop.run(form));
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(form.fields[0].text, "Joe");
+    EXPECT_EQ(form.fields[1].text, "\u65e5\u672c");
+    EXPECT_TRUE(form.fields[2].checked);
+    EXPECT_EQ(asked, 2);
+    // Esc in a line: the form's answer -1, the line's text as it came.
+    script({text("x"), tmx::keyEvent(pf::kKeyEsc)});
+    form.setFocus(0);
+    EXPECT_TRUE(loop.run(form));
+    EXPECT_EQ(form.result(), -1);
+    EXPECT_EQ(form.fields[0].text, "Joe");
+}
+
+TEST(Loop, TheListsSearchLineIsEditedAndACtrlCThereEndsTheRun) {
+    tmx::ScrollList list([] { return std::size_t{5}; }, [](std::size_t i) {
+        static const char* names[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
+        return tmx::ListItem{names[i], {}};
+    });
+    GuardedLoop loop;
+    script({text("/"), text("L"), text("T"), tmx::keyEvent(pf::kKeyEnter), tmx::keyEvent(pf::kKeyEnter)});
+    EXPECT_TRUE(loop.run(list));
+    EXPECT_EQ(list.selected(), 3u) << "delta holds lt";
+    script({text("/"), text("a"), tmx::keyEvent(pf::kKeyCtrlC)});
+    EXPECT_FALSE(loop.run(list));
+    tmx::EditRequest request;
+    EXPECT_FALSE(list.editing(request)) << "the search line closed";
+    EXPECT_EQ(list.searchText(), "LT") << "a search ended by Ctrl-C is no search";
+    // A timer's stop ends the run while the search line waits for keys.
+    int ticks = 0;
+    loop.every(1, [&] {
+        if (++ticks == 3) loop.stop();
+    });
+    script({text("/"), text("z")});
+    EXPECT_FALSE(loop.run(list));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(list.editing(request));
+}
+
+}  // namespace
