@@ -8,8 +8,9 @@
 // Enter (or e) edits it, Del (or d) deletes it, F3 (or c) picks the bar's
 // colour from the colour panel, F2 (or s) saves, Esc (or q) quits, asking
 // first whether to save what changed. Ctrl-C asks the same, even while an
-// item is being typed (what was typed is kept as an item). The screen
-// follows the terminal's size.
+// item is being typed (what was typed is kept as an item). A paste adds
+// each of its lines as an item (in the Add line too: its first line ends the
+// line, the rest follow). The screen follows the terminal's size.
 //
 // The file is UTF-8 text, one item per line, and every item is kept as it
 // is, whatever its characters or its length, and saved byte for byte. A
@@ -19,11 +20,14 @@
 // read) asks first; a name that is not a plain file is never written
 // (listfile.h has the rules, apart from the screen).
 //
-// Written against the screen for new programs (UTF-8 text in styles) and
-// the screen kit: the editing line with the list as its history, the event read with a time limit for the clock,
-// resize and mouse events, UTF-8 conversions, Ctrl-C as a key and an exit
-// step with a context.
+// Written against the screen and the input for new programs (UTF-8 text in
+// styles; the event read, with pastes as events, mouse reports, resizes and a
+// time limit for the clock; the editing line by grapheme cluster, with the
+// list as its history) and the screen kit: the colour panel, a yes-or-no
+// question, Ctrl-C as a key and an exit step with a context.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +35,9 @@
 #include <textmodes/platform/runtime/clock.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
-#include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
+#include <textmodes/platform/terminal/input.h>
+#include <textmodes/platform/terminal/lineedit.h>
 #include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
@@ -204,52 +209,39 @@ void quit() {
 
 // ---- Editing ----
 
-// Keeps the clock going while an item is typed, and lays the screen out
-// again at a new size.
-void refresh(void*, bool resized) {
-    if (resized) {
-        drawAll();
-    } else {
-        drawClock();
-    }
-}
-
-// The items as the editing line's history, newest last.
-pf::EditHistory history() {
-    return {[](void*, int back, ShortString& text) {
-                if (back < 0 || back >= count()) return false;
-                text = pf::utf8ToShortString(app.items[static_cast<std::size_t>(count() - 1 - back)]);
-                return true;
-            },
-            nullptr};
-}
-
 // An item typed on the status line: Enter gives it (when not empty), Esc
 // cancels. Ctrl-C and the end of input keep what was typed (`keep` runs on
-// it) and then ask whether to save.
+// it) and then ask whether to save. The clock goes on while it is typed; at
+// a new size the screen is laid out again and the line follows to the new
+// status line, with its text and cursor.
 bool typeItem(std::string_view prompt, std::string& text, void (*keep)(const std::string&)) {
-    drawText(prompt, height() - 1, 1, width(), kItemAttr);
-    ShortString line = pf::utf8ToShortString(text);
-    pf::EditHistory lines = history();
-    pf::EditField field;
+    const std::string shown(prompt);
+    drawText(shown, height() - 1, 1, width(), kItemAttr);
+    tmx::LineField field;
     field.row = height() - 1;
-    field.col = static_cast<int>(prompt.size()) + 1;
-    field.attr = kFieldAttr;
-    field.history = &lines;
-    field.refreshMs = kClockMs;
-    field.refresh = refresh;
-    pf::EditEnd end = pf::conEditLine(line, field);
-    text = pf::toUtf8(line.view());
-    pf::hideCursor();
+    field.col = static_cast<int>(shown.size()) + 1;
+    field.style = tmx::classicStyle(kFieldAttr);
+    field.history = [](int back) -> std::optional<std::string> {
+        if (back < 0 || back >= count()) return std::nullopt;
+        return app.items[static_cast<std::size_t>(count() - 1 - back)];
+    };
+    field.tickMs = kClockMs;
+    field.onTick = [shown](tmx::LineField& f, bool resized) {
+        if (!resized) return drawClock();
+        drawAll();
+        drawText(shown, height() - 1, 1, width(), kItemAttr);
+        f.row = height() - 1;
+    };
+    const tmx::EditResult end = tmx::editLine(text, field);
     app.status.clear();
-    if (end == pf::EditEnd::CtrlC || end == pf::EditEnd::EndOfInput) {
+    if (end == tmx::EditResult::CtrlC || end == tmx::EditResult::EndOfInput) {
         if (!text.empty()) keep(text);
         drawAll();
         quit();
         return false;
     }
     drawAll();
-    return end == pf::EditEnd::Enter && !text.empty();
+    return end == tmx::EditResult::Enter && !text.empty();
 }
 
 void addItem(const std::string& text) {
@@ -271,19 +263,9 @@ void add() {
     drawAll();
 }
 
-// Whether the editing line holds `item` whole: at most 255 characters, each
-// with a code page 437 code.
-bool editable(const std::string& item) {
-    std::size_t replaced = 0;
-    return pf::utf8Length(item) <= 255 && pf::toUtf8(pf::utf8ToShortString(item, &replaced).view()) == item &&
-           replaced == 0;
-}
-
 void edit() {
     if (app.selected >= count()) return;
     std::string text = app.items[static_cast<std::size_t>(app.selected)];
-    if (!editable(text))
-        return say("The editing line cannot hold this item whole: kept as it is.");
     if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
     drawAll();
 }
@@ -296,11 +278,26 @@ void remove() {
     drawAll();
 }
 
+// A paste is text, never keys: each of its lines an item, after the bar's
+// (the rest of a paste whose first line ended the Add line comes here too).
+void paste(std::string_view text) {
+    std::size_t added = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end != 0) {
+            addItem(std::string(text.substr(0, end)));
+            ++added;
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    drawAll();
+    if (added != 0) say(number(added, "item", "items") + " pasted.");
+}
+
 void pickColour() {
     std::uint8_t picked = ColorPanel(0, 0, app.barAttr, pf::kDoubleLineFrame, 0, true, false, true, " Bar colour ");
     if (picked < 128) app.barAttr = picked;
-    pf::mouseReports(true);   // the panel turns them off as it goes
-    drawAll();
+    drawAll();   // the panel turns the mouse reports off as it goes: the next read turns them on again
 }
 
 void move(int by) {
@@ -310,8 +307,8 @@ void move(int by) {
     drawList();
 }
 
-void click(const pf::MouseReport& m) {
-    if (!m.press || (m.button & 3) != 0 || m.button >= 32) return;   // left presses only
+void click(const tmx::Mouse& m) {
+    if (!m.press || m.motion || m.button != tmx::Mouse::Button::Left) return;   // left presses only
     int index = app.top + m.row - 2;
     if (m.row >= 2 && m.row < 2 + listRows() && index < count()) {
         app.selected = index;
@@ -348,16 +345,17 @@ int main(int argc, char** argv) {
     pf::conCtrlCKey(true);
     pf::screenFollows(true);
     pf::clrScr();
-    pf::mouseReports(true);
+    tmx::mouseEvents(true);
     load();
     drawAll();
     for (;;) {
-        pf::Event e = pf::conReadEventFor(kClockMs);
+        tmx::Event e = tmx::readEvent(kClockMs);
         switch (e.kind) {
-            case pf::EventKind::None: drawClock(); break;
-            case pf::EventKind::Resize: drawAll(); break;
-            case pf::EventKind::Mouse: click(e.mouse); break;
-            case pf::EventKind::Key: key(e.key); break;
+            case tmx::EventKind::None: drawClock(); break;
+            case tmx::EventKind::Resize: drawAll(); break;
+            case tmx::EventKind::Mouse: click(e.mouse); break;
+            case tmx::EventKind::Key: key(e.key); break;
+            case tmx::EventKind::Paste: paste(e.text); break;
         }
     }
 }

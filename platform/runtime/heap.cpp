@@ -611,10 +611,19 @@ void outOfMemory() {
     runError(203);
 }
 
-[[maybe_unused]] const bool kHandlerSet = [] {
-    if (std::get_new_handler() == nullptr) std::set_new_handler(outOfMemory);
-    return true;
-}();
+// Set before any other static object of the program is built (the first
+// priority the compiler leaves to programs), so that a refusal in another
+// part's static set-up is the fatal error too, never an exception out of it.
+struct HandlerSet {
+    HandlerSet() {
+        if (std::get_new_handler() == nullptr) std::set_new_handler(outOfMemory);
+    }
+};
+#if defined(__GNUC__)
+[[maybe_unused]] HandlerSet kHandlerSet __attribute__((init_priority(101)));
+#else
+[[maybe_unused]] HandlerSet kHandlerSet;
+#endif
 
 }  // namespace
 

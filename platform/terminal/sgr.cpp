@@ -111,8 +111,10 @@ struct Params {
         do digits[len++] = static_cast<char>('0' + n % 10); while ((n /= 10) > 0);
         while (len > 0) text[size++] = digits[--len];
     }
+    bool colonColour = false;   // a colour in the colon form with its colour space is in this SGR
+
     void add(int n) {
-        if (size > 0) text[size++] = ';';
+        if (size > 0 && text[size - 1] != '[') text[size++] = ';';
         number(n);
     }
     void colour(const Shade& s, bool background, const ColorCaps& caps) {
@@ -125,6 +127,11 @@ struct Params {
             else add(base + 8), add(5), add(s.n);
             break;
         case Shade::Kind::Rgb:
+            if (caps.rgbForm == RgbForm::ColonsWithSpace) {
+                // xterm reads a second colour of this form in one SGR a field off: it starts an SGR of its own.
+                if (colonColour) raw("m\x1b[");
+                colonColour = true;
+            }
             add(base + 8);
             if (caps.rgbForm == RgbForm::Semicolons) {
                 add(2), add(s.rgb.r), add(s.rgb.g), add(s.rgb.b);

@@ -386,6 +386,50 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), sorted([".textmodes-notes", live, "todo.txt"]))
         self.assertEqual(self.file(again), ITEMS + b"kept\n")
 
+    def paste(self, t, text):
+        """A paste as a terminal sends it (bracketed, as the program asked), from a tmux buffer."""
+        t._tmux("set-buffer", "-b", "p", text)
+        t._tmux("paste-buffer", "-p", "-d", "-b", "p", "-t", "t")
+
+    def test_a_paste_of_several_lines_in_the_add_line_adds_one_item_per_line(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        self.paste(t, "milk\neggs\nbread\n")
+        t.wait_for("2 items pasted.")
+        self.wait_bar(t, "bread")
+        self.assertNotIn(" Edit:", t.capture(), "no pasted letter taken as a key")
+        t.keys("s")
+        t.wait_for("Saved 6 items.")
+        self.assertEqual(self.file(t), ITEMS + b"milk\neggs\nbread\n")
+
+    def test_a_paste_in_the_list_is_text_never_keys(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        self.paste(t, "d\x03")
+        t.wait_for("1 item pasted.")
+        capture = t.capture()
+        self.assertNotIn("Save changes?", capture, "no pasted Ctrl-C taken as a key")
+        for item in ("caf\u00e9 au lait", "Buy bread", "Pay \u20ac5 rent"):
+            self.assertIn(" " + item, capture, "no item deleted by a pasted d")
+        self.alive(t)
+
+    def test_the_add_line_follows_a_resize_with_its_text(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal("half")
+        t.wait_for(" Add: half")
+        tmux_resize(t, 60, 12)
+        wait_until(lambda: t.capture().split("\n")[10].startswith(" Add: half"),
+                   what=lambda: "the line on the new status row:\n" + t.capture())
+        t.literal(" more")
+        t.wait_for(" Add: half more")
+        t.keys("Enter")
+        self.wait_bar(t, "half more")
+
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
                  b"z" * 10000, b"\xff\xfe broken UTF-8"]
@@ -394,8 +438,30 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.wait_for("6 items read.")
         for shown in (" \u65e5\u672c\u8a9e", " \U0001F642 emoji", " cafe\u0301", " " + "x" * 79, " \ufffd\ufffd broken UTF-8"):
             t.wait_for(shown)   # each drawn as the terminal draws it, broken bytes as U+FFFD
-        t.keys("Home", "Enter")   # the classic editing line cannot hold it whole: it is not opened, never cut
-        t.wait_for("The editing line cannot hold this item whole: kept as it is.")
+        # Edited whole, by grapheme cluster: a character typed after 日本語 and after the 300th x, and one
+        # Backspace after e with its accent taking both code points.
+        t.keys("Home", "Enter")
+        t.wait_for(" Edit: \u65e5\u672c\u8a9e")
+        t.keys("End")
+        t.literal("\u00e9")
+        t.keys("Enter")
+        self.wait_bar(t, "\u65e5\u672c\u8a9e\u00e9")
+        t.keys("Down", "Down", "Enter")
+        t.wait_for(" Edit: cafe\u0301")
+        t.keys("End", "BSpace")
+        t.literal("!")
+        t.keys("Enter")
+        self.wait_bar(t, "caf!")
+        t.keys("Down", "Enter")
+        t.wait_for(" Edit: xxx")
+        t.keys("End")
+        t.literal("y")
+        t.keys("Enter")
+        t.wait_for(" " + "x" * 79)
+        items[0] = "\u65e5\u672c\u8a9e\u00e9".encode()
+        items[2] = b"caf!"
+        items[3] = b"x" * 300 + b"y"
+        data = b"\n".join(items) + b"\n"
         self.add(t, "new one")
         t.keys("s")
         t.wait_for("Saved 7 items.")

@@ -68,7 +68,9 @@ const ColorCaps& consoleColorCaps();
 // Appends the sequence that changes the terminal's style from *from (null:
 // not known) to `to`: one SGR holding only what the terminal shows
 // differently, or everything off and `to` in full where that is shorter;
-// nothing where the two look the same on this terminal. Between two classic
+// nothing where the two look the same on this terminal. (Two 24-bit colours
+// in the colon form with the colour space go in two SGRs: xterm reads the
+// second of one SGR a field off.) Between two classic
 // attribute styles the bytes are those of sgrChange (renderer.h).
 void appendStyleChange(std::string& out, const tmx::Style* from, const tmx::Style& to, const ColorCaps& caps);
 

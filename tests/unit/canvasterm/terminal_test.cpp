@@ -12,6 +12,7 @@
 #include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/screen.h>
+#include <textmodes/platform/terminal/style.h>
 #include "unit/console/pty_child.h"
 
 namespace {
@@ -73,6 +74,63 @@ TEST(CanvasTerminal, TheScreenFollowsTheTerminalPast255Columns) {
     })) << t.output.substr(mark, 300);
     EXPECT_EQ(rowText(m, 1, 1, 19), "now 300x60 told 300");
     EXPECT_EQ(rowText(m, 60, 295, 6), "corner");
+}
+
+// A program that reads only keys: the screen takes the new size at the
+// next showing, a key read's.
+TEST(CanvasTerminal, AProgramThatReadsOnlyKeysGetsTheNewSizeToo) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        const tmx::Style plain = tmx::classicStyle(0x07);
+        tmx::put(1, 1, "start", plain);
+        for (;;) {
+            pf::conReadKey();   // no question asked of the size: the screen has taken it
+            tmx::put(40, 275, "corner", plain);
+        }
+    });
+    ASSERT_TRUE(t.readUntil("start"));
+    ASSERT_TRUE(t.waitRaw());
+    const std::size_t mark = t.output.size();
+    t.resize(280, 40);   // drawn afresh at the key read's next wait: then the key
+    ASSERT_TRUE(t.readUntil([&](const std::string& out) { return out.find("\x1b[2J", mark) != std::string::npos; }));
+    t.send("a");
+    vt::Model m(280, 40);
+    std::size_t fed = mark;
+    ASSERT_TRUE(t.readUntil([&](const std::string& out) {
+        m.feed(std::string_view(out).substr(fed));
+        fed = out.size();
+        return m.at(280, 40).ch == U'r';
+    })) << t.output.substr(mark, 300);
+    EXPECT_EQ(rowText(m, 40, 275, 6), "corner");
+    EXPECT_EQ(rowText(m, 1, 1, 5), "start");
+}
+
+// A program that follows NO_COLOR from some point on: what is on the screen
+// is drawn again in the terminal's default colours, its flags kept.
+TEST(CanvasTerminal, FollowingNoColorAfterTheFirstDrawingDrawsTheScreenAgainWithoutColours) {
+    Terminal t(40, 5, "xterm-256color", [] {
+        ::setenv("NO_COLOR", "1", 1);
+        const tmx::Style style{tmx::rgbColor(250, 10, 10), tmx::indexedColor(22), tmx::kUnderline};
+        tmx::put(1, 1, "coloured", style);
+        tmx::flush();
+        pf::conReadKey();
+        tmx::followNoColor(true);
+        tmx::put(2, 1, "plain", style);
+        tmx::flush();
+        for (;;) ::pause();
+    });
+    vt::Model m(40, 5);
+    ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(8, 1).ch == U'd'; }));
+    EXPECT_NE(m.at(1, 1).style.fg, tmx::defaultColor());
+    ASSERT_TRUE(t.waitRaw());
+    const std::size_t mark = t.output.size();
+    t.send("a");
+    ASSERT_TRUE(modelUntil(t, m, [](const vt::Model& v) { return v.at(5, 2).ch == U'n'; })) << t.output.substr(mark);
+    for (auto [x, y] : {std::pair{1, 1}, {8, 1}, {1, 2}}) {
+        const vt::Glyph g = m.at(x, y);
+        EXPECT_EQ(g.style.fg, tmx::defaultColor()) << x << "," << y;
+        EXPECT_EQ(g.style.bg, tmx::defaultColor()) << x << "," << y;
+        EXPECT_EQ(g.style.flags, tmx::kUnderline) << x << "," << y;
+    }
 }
 
 }  // namespace

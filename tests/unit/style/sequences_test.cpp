@@ -238,7 +238,7 @@ TEST(StyleSequences, TheShortestForm) {
         {0, true, tmx::classicStyle(0x1F), {classicColor(15), classicColor(1), kBold}, "\x1b[1m"},
         {0, true, tmx::classicStyle(0x1F), {indexedColor(9), classicColor(1), 0}, "\x1b[91m"},
         {0, false, {rgbColor(255, 0, 0), defaultColor(), 0}, {rgbColor(255, 0, 0), defaultColor(), 0}, "\x1b[0;38;5;196m"},
-        {2, false, {}, {rgbColor(10, 20, 30), rgbColor(40, 50, 60), 0}, "\x1b[0;38:2::10:20:30;48:2::40:50:60m"},
+        {2, false, {}, {rgbColor(10, 20, 30), rgbColor(40, 50, 60), 0}, "\x1b[0;38:2::10:20:30m\x1b[48:2::40:50:60m"},
         {2, false, {}, {indexedColor(196), defaultColor(), 0}, "\x1b[0;38:2::255:0:0m"},
         {2, false, {}, {classicColor(2), defaultColor(), kItalic}, "\x1b[0;3;32m"},
         {5, false, {}, {rgbColor(255, 0, 0), defaultColor(), 0}, "\x1b[0;1;31m"},
@@ -302,6 +302,30 @@ TEST(StyleSequences, NoColorForTheProgramsThatFollowIt) {
     tmx::followNoColor(false);
     EXPECT_FALSE(pf::internal::consoleColorCaps().noColor);
     ::unsetenv("NO_COLOR");
+}
+
+}  // namespace
+
+namespace {
+
+// A classic attribute byte is one style exactly, and no other style is one.
+TEST(StyleClassic, EachAttributeByteIsOneStyle) {
+    for (int a = 0; a < 256; ++a) {
+        std::uint8_t back = 0;
+        const tmx::Style s = tmx::classicStyle(static_cast<std::uint8_t>(a));
+        ASSERT_TRUE(tmx::isClassic(s, &back)) << a;
+        EXPECT_EQ(back, a);
+        EXPECT_TRUE(tmx::isClassic(s));
+    }
+    const tmx::Style notClassic[] = {
+        {tmx::classicColor(7), tmx::classicColor(9), 0},            // a bright background
+        {tmx::classicColor(7), tmx::classicColor(0), kBold},        // a flag the byte has no bit for
+        {tmx::classicColor(7), tmx::classicColor(0), kBlink | kUnderline},
+        {tmx::indexedColor(7), tmx::classicColor(0), 0},            // one of the 256, though it looks the same
+        {tmx::classicColor(7), tmx::defaultColor(), 0},
+        {tmx::rgbColor(0, 0, 0), tmx::classicColor(0), 0},
+    };
+    for (const tmx::Style& s : notClassic) EXPECT_FALSE(tmx::isClassic(s));
 }
 
 }  // namespace
