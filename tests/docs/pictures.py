@@ -63,8 +63,8 @@ PICTURES = {
     "browse": {**BROWSE, "title": "browse: a folder's names by kind, the bar on caf\u00e9.txt",
                "steps": [("wait", "F10 Menu"), ("keys", "Down", "Down", "Down"), ("wait", "caf\u00e9.txt")]},
     # The same screen on an 8-colour terminal.
-    "browse-8colour": {**BROWSE, "term": "xterm", "env": {"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00"},
-                       "title": "browse on an 8-colour terminal (TERM xterm): the same screen",
+    "browse-8colour": {**BROWSE, "term": "tmux", "env": {"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00"},
+                       "title": "browse on an 8-colour terminal (TERM tmux): the same screen",
                        "steps": [("wait", "F10 Menu"), ("keys", "Down", "Down", "Down"),
                                  ("wait", "caf\u00e9.txt")]},
     # The viewer: a file searched, the match shown, line numbers on.

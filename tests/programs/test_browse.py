@@ -160,10 +160,10 @@ class Browse(unittest.TestCase):
         self.assertRegex(self.text(rows[24]), r"^ F10 Menu  Enter Open .*\d\d:\d\d:\d\d\s*$")
 
     def test_an_eight_colour_terminal_gets_eight_colours_and_the_same_bar(self):
-        t = self.start(term="xterm", env={"COLORTERM": ""})
+        t = self.start(term="tmux", env={"COLORTERM": ""})
         wait_until(lambda: self.list_rows(t)[:len(ROWS)] == ROWS or None, what=lambda: t.capture())
         capture = t.capture(escapes=True)
-        self.assertNotRegex(capture, r"\x1b\[[0-9;]*(38|48)[;:]", "no 256 or 24-bit colour on xterm")
+        self.assertNotRegex(capture, r"\x1b\[[0-9;]*(38|48)[;:]", "no 256 or 24-bit colour on an 8-colour terminal")
         rows = self.rows(t)
         styles = {self.text(r).split(" ")[0]: r[0][1] for r in rows[2:2 + len(ROWS)]}
         for name in ("sub/", "run.sh", "link.txt", "pipe"):
