@@ -81,6 +81,17 @@ private:
 
 std::size_t clampedTo(std::string_view utf8, std::size_t at) { return at < utf8.size() ? at : utf8.size(); }
 
+// Whether the rules need nothing from before the code point at `at` (a piece
+// start) for the boundaries after it: what they know after a code point is
+// that code point's own, but after an Extend (a pictograph before it?), a
+// ZWJ (the same) and a regional indicator (how many in a row?).
+bool anchorsAt(std::string_view utf8, std::size_t at) {
+    const G p = unitAt(utf8, at).property;
+    return p != G::Extend && p != G::ZWJ && p != G::RegionalIndicator;
+}
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
 
 std::size_t nextCluster(std::string_view utf8, std::size_t at) {
@@ -94,17 +105,6 @@ std::size_t nextCluster(std::string_view utf8, std::size_t at) {
     }
     return at;
 }
-
-// Whether the rules need nothing from before the code point at `at` (a piece
-// start) for the boundaries after it: what they know after a code point is
-// that code point's own, but after an Extend (a pictograph before it?), a
-// ZWJ (the same) and a regional indicator (how many in a row?).
-bool anchorsAt(std::string_view utf8, std::size_t at) {
-    const G p = unitAt(utf8, at).property;
-    return p != G::Extend && p != G::ZWJ && p != G::RegionalIndicator;
-}
-
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::size_t previousCluster(std::string_view utf8, std::size_t at) {
     at = clampedTo(utf8, at);
