@@ -246,14 +246,15 @@ void renderCells(Renderer& r, std::span<const TextCell> cells, std::span<const s
     const bool all = r.clearFirst;
     if (all) clearAll(r, out);
     const auto columns = static_cast<std::size_t>(r.columns);
-    std::vector<std::uint8_t> moved;   // rows that scrolled, drawn as the dirty ones are
-    scrollMovedRows(r, cells, all ? std::span<const std::uint8_t>() : dirty, moved, out);
+    std::vector<std::uint8_t> draw;   // the rows that differ from what the terminal shows (empty: not known)
+    scrollMovedRows(r, cells, all ? std::span<const std::uint8_t>() : dirty, draw, out);
     for (int row = 0; row < r.visibleRows; ++row) {
-        const bool again = !moved.empty() && moved[static_cast<std::size_t>(row)];
-        if (!all && !again && (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row])) continue;
         const auto cellsRow = cells.subspan(static_cast<std::size_t>(row) * columns, columns);
-        if (!all && sameRow(cellsRow.first(static_cast<std::size_t>(r.visibleColumns)), &r.shown[row * columns]))
-            continue;   // written again as it was
+        if (!all && !draw.empty() && !draw[static_cast<std::size_t>(row)]) continue;
+        if (!all && draw.empty() &&
+            (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row] ||
+             sameRow(cellsRow.first(static_cast<std::size_t>(r.visibleColumns)), &r.shown[row * columns])))
+            continue;   // not written, or written again as it was
         renderRow(r, cellsRow, row + 1, out);
     }
     if (r.charset != nullptr) lineDrawingOff(out, *r.charset, r.lineDrawing);

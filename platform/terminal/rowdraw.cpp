@@ -128,8 +128,8 @@ bool sameRow(std::span<const TextCell> a, const TextCell* b) {
 }
 
 void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<const std::uint8_t> dirty,
-                     std::vector<std::uint8_t>& moved, std::string& out) {
-    moved.clear();
+                     std::vector<std::uint8_t>& draw, std::string& out) {
+    draw.clear();
     const RowCaps& caps = r.rowCaps;
     const int rows = r.visibleRows, columns = r.visibleColumns;
     if (!caps.scrolls() || rows < 2) {
@@ -153,6 +153,7 @@ void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<con
         if (dirty.empty() || !known) return;
     }
     std::vector<std::uint64_t> wanted(shown.begin(), shown.end());
+    draw.assign(rowsCount, 0);
     bool changed = false;
     for (int y = 0; y < rows; ++y) {
         const auto i = static_cast<std::size_t>(y);
@@ -160,6 +161,7 @@ void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<con
         const auto now = rowOf(cells, y), before = rowOf(r.shown, y);
         if (sameRow(now, before.data())) continue;
         wanted[i] = rowHash(now);
+        draw[i] = 1;
         changed = true;
     }
     r.rowHashes = wanted;   // what the terminal shows once this drawing is done
@@ -195,8 +197,6 @@ void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<con
                            source < 0 ? &fill : nullptr, columns, row + 1);
         },
         caps, r.terminalRows);
-    if (plan.empty()) return;
-    moved.assign(static_cast<std::size_t>(rows), 0);
     for (const RowShift& move : plan) {
         int x = -1, y = -1;
         const std::string bytes = rowShiftBytes(move, caps, r.terminalRows, &x, &y);
@@ -204,7 +204,8 @@ void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<con
         out += bytes;
         r.x = x, r.y = y;
         applyRowShift(r.shown, width, move, fill);
-        std::fill(moved.begin() + move.top, moved.begin() + move.bottom + 1, 1);
+        for (int y = move.top; y <= move.bottom; ++y)
+            draw[static_cast<std::size_t>(y)] = !sameRow(rowOf(cells, y), rowOf(r.shown, y).data());
     }
 }
 
@@ -216,6 +217,7 @@ int drawRun(Renderer& r, std::span<const TextCell> cells, TextCell* shown, int c
     int end = col + 1;
     while (end < last && same(cells[static_cast<std::size_t>(end)], c)) ++end;
     const int n = end - col;
+    if (n < 4) return 0;   // erasing takes 3 bytes at least, a repeat 5: never fewer than writing 3 cells
     // A wide character the run would cut in half is left to the cell by
     // cell drawing, which knows what the terminal makes of that.
     if (shown[col].width == kContinuation || (end < r.columns && shown[end].width == kContinuation)) return 0;

@@ -24,13 +24,13 @@ namespace pf::internal {
 
 // Scrolls the bands of rows the terminal shows that `cells` holds elsewhere
 // (found by the rows' hashes) to where it holds them, when a row is marked
-// in `dirty`; then the rows that came in and every row the scrolls moved
-// are set in `moved` (one flag a visible row), to be drawn as the dirty
-// ones are. `moved` is left empty where nothing scrolled. Called before
-// every drawing, with no `dirty` for one that draws every row: the record
-// keeps the rows' hashes from one drawing to the next.
+// in `dirty`; then `draw` holds a flag for each visible row: whether it
+// differs from what the terminal shows now, scrolls done (left empty where
+// that is not known: the rows marked dirty are to be compared). Called
+// before every drawing, with no `dirty` for one that draws every row: the
+// record keeps the rows' hashes from one drawing to the next.
 void scrollMovedRows(Renderer& r, std::span<const TextCell> cells, std::span<const std::uint8_t> dirty,
-                     std::vector<std::uint8_t>& moved, std::string& out);
+                     std::vector<std::uint8_t>& draw, std::string& out);
 
 // At a changed cell `col` of row `cy` (1-based; `cells` and `shown` the
 // row's), the terminal's cursor on it: the run of that same cell erased
