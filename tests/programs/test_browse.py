@@ -10,7 +10,7 @@ import os
 import re
 import unittest
 
-from harness import Tmux, scratch_folder, tmux_resize, wait_until
+from harness import SOURCE, Tmux, scratch_folder, tmux_resize, wait_until
 
 LONG = "x" * 150 + " END"
 CAFE = "\n".join(["caf\u00e9 au lait, na\u00efve \u65e5\u672c\u8a9e \U0001F642"] +
@@ -319,6 +319,16 @@ class Browse(unittest.TestCase):
                 t.keys("C-c")
                 self.assertEqual(self.ended_with(t), 0)
                 self.assertFalse(t.alternate_on())
+
+
+class Length(unittest.TestCase):
+    def test_the_browser_is_as_long_as_its_page_says_and_shorter_than_406_code_lines(self):
+        with open(os.path.join(SOURCE, "examples", "browse", "browse.cpp"), encoding="utf-8") as f:
+            code = [l for l in f if l.strip() and not l.strip().startswith("//")]
+        with open(os.path.join(SOURCE, "docs", "layer.md"), encoding="utf-8") as f:
+            stated = int(re.search(r"It is (\d+) code lines", f.read()).group(1))
+        self.assertEqual(len(code), stated, "docs/layer.md gives browse's length")
+        self.assertLess(len(code), 406)
 
 
 if __name__ == "__main__":
