@@ -109,21 +109,21 @@ class Terminal:
     """A terminal on the X server running a key-reporting program (keycodes, or events_probe for the new
     programs' event read), which also writes each line it shows to a file."""
 
-    def __init__(self, x, kind, folder, exe_name="keycodes", args=(), sentinel=SENTINEL_CODE):
+    def __init__(self, x, kind, folder, exe_name="keycodes", args=(), sentinel=SENTINEL_CODE, env=None, options=()):
         self.x, self.kind, self.exe_name, self.sentinel = x, kind, exe_name, sentinel
-        self.report = os.path.join(folder, f"{kind}-{exe_name}.txt")
+        self.report = os.path.join(folder, f"{kind}-{exe_name}-{len(os.listdir(folder))}.txt")
         title = f"textmodes-keys-{kind}-{exe_name}-{os.getpid()}"
         exe = program(exe_name)
         run = [exe, self.report, *args]
         if kind == "xterm":
-            cmd = ["xterm", "-T", title, "-geometry", "80x25", "-e", *run]
+            cmd = ["xterm", "-T", title, "-geometry", "80x25", *options, "-e", *run]
         elif kind == "urxvt":
             cmd = ["urxvt", "-title", title, "-geometry", "80x25", "-e", *run]
         elif kind == "mlterm":
             cmd = ["mlterm", "--title", title, "--geometry", "80x25", "-e", *run]
         else:
             cmd = ["st", "-t", title, "-g", "80x25", "-e", *run]
-        self.proc = subprocess.Popen(cmd, env=x.env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(cmd, env={**x.env, **(env or {})}, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      start_new_session=True)
         self.timeout = 60 if SANITIZE else 20
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title], env=x.env,
@@ -286,6 +286,24 @@ class RealTerminals(unittest.TestCase):
         finally:
             owner.kill()
             owner.wait()
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_an_8_bit_xterm_under_a_locale_the_library_cannot_load(self):
+        """xterm without UTF-8 (+u8) sends a typed e acute as the Latin-1 byte 0xE9. Under a locale that is not
+        installed, whose name says ISO-8859-1, that is e acute (0x0082); under LANG=C, a locale the library
+        cannot read a letter in, it is '?', never nothing."""
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        try:
+            for locale, code in (("xx_NOWHERE.ISO-8859-1", "0082"), ("C", "003F")):
+                t = Terminal(x, "xterm", folder, env={"LANG": locale, "LC_ALL": locale}, options=("+u8",))
+                try:
+                    self.assertEqual(t.codes_of("caf\u00e9", command="type"), ["2E63", "1E61", "2166", code], locale)
+                finally:
+                    t.close()
+        finally:
             x.close()
             shutil.rmtree(folder, ignore_errors=True)
 

@@ -289,3 +289,41 @@ TEST(WiredLine, TheFieldScrollsByColumnsOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of input ends the line with what was typed.
+TEST(WiredLine, TheEndOfInputEndsTheLineWithWhatWasTyped) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        pf::testing::conScriptKeys("far \xE6\x97\xA5");
+        std::string text = "so";
+        tmx::LineField f;
+        const EditResult r = tmx::editLine(text, f);
+        pf::halt(r == EditResult::EndOfInput && text == "sofar \xE6\x97\xA5" ? 0 : 1);
+    });
+    EXPECT_EQ(t.exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own keys come first: a key it takes is no edit.
+TEST(WiredLine, TheProgramsOwnKeysComeFirst) {
+    const std::string got = runChild(
+        [] {
+            tmx::LineField f;
+            int taken = 0;
+            f.onEvent = [&](const tmx::Event& ev) {
+                if (ev.kind == tmx::EventKind::Key && ev.text == "\xE6\x97\xA5") return ++taken, true;
+                return false;
+            };
+            std::string text;
+            const EditResult r = tmx::editLine(text, f);
+            return std::string(resultName(r)) + "|" + text + "|" + std::to_string(taken);
+        },
+        [](Terminal& t) { t.send(cat({"a", kSun, "b", kSun, "\r"})); });
+    EXPECT_EQ(got, "Enter|ab|2");
+}
+
+}  // namespace
