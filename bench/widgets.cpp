@@ -3,10 +3,11 @@
 // - BarMove: the bytes that reach the terminal when a list's bar moves one
 //   line down, the scrolling list beside ncurses' menu library doing the same
 //   move on the same 100 items, 80 x 24, TERM xterm-256color, in two widths:
-//   /19, the menu's own (its items' names and the blank after them: the list
-//   19 text columns wide, its indicator beside them), and /79, the whole
-//   row (the list as programs place it, the menu's names padded to 78
-//   columns so its bar is as wide). Each side runs
+//   /19/1, the menu's own (its items' names and the blank after them: the
+//   list 19 text columns wide, its scroll indicator beside them), and /79/1,
+//   the whole row (the list as programs place it, the menu's names padded to
+//   78 columns so its bar is as wide); /79/0 the same without the list's
+//   scroll indicator, which the menu does not have. Each side runs
 //   in a child process on a pseudo-terminal of its own (this executable run
 //   again with --list-child or --menu-child), draws, and then moves its bar
 //   once per command it reads from a pipe; the parent counts the bytes of
@@ -54,12 +55,13 @@ bool command(int fd) {
     return ::read(fd, &c, 1) == 1;
 }
 
-int listChild(int argc, char** argv, int commands, int width) {
+int listChild(int argc, char** argv, int commands, int width, bool indicator) {
     pf::startUp(argc, argv);
     tmx::ScrollList list([] { return std::size_t{kItems}; },
                          [](std::size_t i) { return tmx::ListItem{itemText(static_cast<int>(i)), std::nullopt}; });
+    list.indicator = indicator;
     tmx::Size size = tmx::screenSize();
-    list.layout({1, 1, size.rows, width + 1});
+    list.layout({1, 1, size.rows, width + (indicator ? 1 : 0)});
     list.draw();
     tmx::flush();
     sendMarker();
@@ -115,7 +117,7 @@ struct Child {
     int master = -1, commands = -1;
     std::string pending;
 
-    Child(const char* role, int width) {
+    Child(const char* role, int width, bool indicator = true) {
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) std::exit(1);
         winsize ws{};
@@ -125,10 +127,11 @@ struct Child {
         if (pid < 0) std::exit(1);
         if (pid == 0) {
             ::close(pipe_fds[1]);
-            std::string fd = std::to_string(pipe_fds[0]), columns = std::to_string(width);
+            std::string fd = std::to_string(pipe_fds[0]), columns = std::to_string(width), bar = indicator ? "1" : "0";
             setenv("TERM", "xterm-256color", 1);
             setenv("LANG", "C.UTF-8", 1);
-            execl("/proc/self/exe", "bench_widgets", role, fd.c_str(), columns.c_str(), static_cast<char*>(nullptr));
+            execl("/proc/self/exe", "bench_widgets", role, fd.c_str(), columns.c_str(), bar.c_str(),
+                  static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         ::close(pipe_fds[0]);
@@ -167,7 +170,7 @@ void BarMove(benchmark::State& state) {
     long long ours = 0, theirs = 0, oursScrolling = 0, theirsScrolling = 0;
     for (auto _ : state) {
         const int width = static_cast<int>(state.range(0));
-        Child list("--list-child", width), menu("--menu-child", width);
+        Child list("--list-child", width, state.range(1) != 0), menu("--menu-child", width);
         if (list.frame() < 0 || menu.frame() < 0) {
             state.SkipWithError("a child did not draw");
             return;
@@ -187,7 +190,7 @@ void BarMove(benchmark::State& state) {
     state.counters["scroll_ratio"] = static_cast<double>(oursScrolling) / static_cast<double>(theirsScrolling);
     state.SetLabel("bytes of one move of the bar, goal bytes_ratio <= 1");
 }
-BENCHMARK(BarMove)->Arg(19)->Arg(79)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarMove)->Args({19, 1})->Args({79, 1})->Args({79, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 std::size_t opened(std::size_t count) {
     std::size_t asked = 0;
@@ -213,9 +216,9 @@ BENCHMARK(Open)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--list-child") == 0)
-        return listChild(1, argv, std::atoi(argv[2]), std::atoi(argv[3]));
-    if (argc == 4 && std::strcmp(argv[1], "--menu-child") == 0) return menuChild(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--list-child") == 0)
+        return listChild(1, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]) != 0);
+    if (argc == 5 && std::strcmp(argv[1], "--menu-child") == 0) return menuChild(std::atoi(argv[2]), std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,13 +3,18 @@
 // "paste TEXT", "resize COLUMNSxROWS", "mouse ...". With a file name as
 // argument each line also goes to that file, written at once, so a test
 // outside the terminal can read what the program got. With a second
-// argument "mouse" the screen is the kit's and mouse reports are on.
+// argument "mouse" the screen is the kit's and mouse reports are on. With
+// "edit" it runs the classic editing line on the screen's bottom row instead,
+// behind the prompt "Add:", and after a resize moves the field to the new
+// bottom row behind "Added:"; then it shows "text TEXT" and ends.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/editline.h>
+#include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/input.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/numtext.h>
@@ -50,9 +55,35 @@ std::string describe(const tmx::Event& e) {
 
 }  // namespace
 
+// The classic editing line that follows a resize to the bottom row.
+int editAtTheBottom() {
+    pf::screenFollows(true);
+    pf::clrScr();
+    pf::writeAt("Add:", pf::screenHeight(), 1, 0x07);
+    pf::EditField f;
+    f.row = pf::screenHeight();
+    f.col = 6;
+    f.width = 30;
+    f.attr = 0x1E;
+    f.refreshField = [](void*, pf::EditField& field, bool resized) {
+        if (!resized) return;
+        pf::clrScr();
+        field.row = pf::screenHeight();
+        field.col = 8;
+        pf::writeAt("Added:", field.row, 1, 0x07);
+    };
+    ShortString text;
+    pf::conEditLine(text, f);
+    pf::clrScr();
+    report("text " + text.str());
+    pf::conReadKeyWord();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     pf::startUp(argc, argv);
     if (argc > 1) gReport = std::fopen(argv[1], "a");
+    if (argc > 2 && std::string_view(argv[2]) == "edit") return editAtTheBottom();
     if (argc > 2 && std::string_view(argv[2]) == "mouse") {
         pf::clrScr();
         tmx::mouseEvents(true);

@@ -10,7 +10,7 @@ import os
 import re
 import unittest
 
-from harness import Tmux, scratch_folder, tmux_resize, wait_until
+from harness import SOURCE, Tmux, scratch_folder, tmux_resize, wait_until
 
 LONG = "x" * 150 + " END"
 CAFE = "\n".join(["caf\u00e9 au lait, na\u00efve \u65e5\u672c\u8a9e \U0001F642"] +
@@ -302,8 +302,8 @@ class Browse(unittest.TestCase):
                    what=t.capture)
         self.assertEqual(self.bar(t), "caf\u00e9.txt")
 
-    def test_ctrl_c_quits_from_the_list_the_viewer_and_the_search_line(self):
-        for where in ("list", "viewer", "search"):
+    def test_ctrl_c_quits_from_the_list_the_viewer_the_search_line_and_a_form(self):
+        for where in ("list", "viewer", "search", "form"):
             with self.subTest(where=where):
                 t = self.start()
                 self.wait_bar(t, "..")
@@ -316,9 +316,25 @@ class Browse(unittest.TestCase):
                     t.literal("/")
                     t.wait_for("Search:")
                     t.literal("ab")
+                if where == "form":
+                    t.keys("M-f")
+                    t.wait_for("Find names...")
+                    t.literal("f")
+                    t.wait_for("Names with")
+                    t.literal("ab")
                 t.keys("C-c")
                 self.assertEqual(self.ended_with(t), 0)
                 self.assertFalse(t.alternate_on())
+
+
+class Length(unittest.TestCase):
+    def test_the_browser_is_as_long_as_its_page_says_and_shorter_than_406_code_lines(self):
+        with open(os.path.join(SOURCE, "examples", "browse", "browse.cpp"), encoding="utf-8") as f:
+            code = [l for l in f if l.strip() and not l.strip().startswith("//")]
+        with open(os.path.join(SOURCE, "docs", "layer.md"), encoding="utf-8") as f:
+            stated = int(re.search(r"It is (\d+) code lines", f.read()).group(1))
+        self.assertEqual(len(code), stated, "docs/layer.md gives browse's length")
+        self.assertLess(len(code), 406)
 
 
 if __name__ == "__main__":
