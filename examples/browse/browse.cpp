@@ -275,7 +275,8 @@ struct Browser {
             return f.fields[0].text.empty() ? tmx::Verdict{"Type a part of a name", 0} : tmx::Verdict{};
         };
         tmx::Loop inner;
-        if (inner.run(form) && form.result() == 0) showOnly(form.fields[0].text);
+        if (!inner.run(form)) return stop();   // Ctrl-C
+        if (form.result() == 0) showOnly(form.fields[0].text);
     }
 
     void open() {

@@ -48,7 +48,7 @@ Answer MessageBox::handle(const Event& event) {
         case pf::kKeyRight: case pf::kKeyTab: focus = (focus + 1) % n; return Answer::Handled;
         case pf::kKeyEnter: pressed = std::clamp(focus, 0, n - 1); break;
         case pf::kKeyEsc: result_ = escape; return Answer::Done;
-        default: return Answer::Handled;
+        default: return Answer::Ignored;   // the program's (Ctrl-C among them)
         }
     }
     if (wid::isPress(event))

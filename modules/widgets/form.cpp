@@ -147,7 +147,7 @@ Answer Form::handle(const Event& event) {
             return Answer::Handled;
         case pf::kKeyEnter: return press(f ? 0 : focus_ - nf);
         case pf::kKeyEsc: result_ = -1; return Answer::Done;
-        default: return Answer::Handled;
+        default: return Answer::Ignored;   // the program's (Ctrl-C among them)
         }
     }
     if (!wid::isPress(event)) return event.kind == EventKind::Mouse ? Answer::Handled : Answer::Ignored;

@@ -302,8 +302,8 @@ class Browse(unittest.TestCase):
                    what=t.capture)
         self.assertEqual(self.bar(t), "caf\u00e9.txt")
 
-    def test_ctrl_c_quits_from_the_list_the_viewer_and_the_search_line(self):
-        for where in ("list", "viewer", "search"):
+    def test_ctrl_c_quits_from_the_list_the_viewer_the_search_line_and_a_form(self):
+        for where in ("list", "viewer", "search", "form"):
             with self.subTest(where=where):
                 t = self.start()
                 self.wait_bar(t, "..")
@@ -315,6 +315,12 @@ class Browse(unittest.TestCase):
                 if where == "search":
                     t.literal("/")
                     t.wait_for("Search:")
+                    t.literal("ab")
+                if where == "form":
+                    t.keys("M-f")
+                    t.wait_for("Find names...")
+                    t.literal("f")
+                    t.wait_for("Names with")
                     t.literal("ab")
                 t.keys("C-c")
                 self.assertEqual(self.ended_with(t), 0)

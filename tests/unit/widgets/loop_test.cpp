@@ -184,6 +184,15 @@ TEST(Loop, EditsAFormsLinesWithTheEditingLineAndTabMovesOnWithTheTextKept) {
     EXPECT_TRUE(loop.run(form));
     EXPECT_EQ(form.result(), -1);
     EXPECT_EQ(form.fields[0].text, "Joe");
+    // Ctrl-C in a line, and on a button: the run ends, no button pressed.
+    script({text("x"), tmx::keyEvent(pf::kKeyCtrlC)});
+    EXPECT_FALSE(loop.run(form));
+    form.setFocus(3);
+    script({tmx::keyEvent(pf::kKeyCtrlC)});
+    EXPECT_FALSE(loop.run(form));
+    tmx::MessageBox box("Sure?", "Really?", {"&Yes", "&No"});
+    script({tmx::keyEvent(pf::kKeyCtrlC)});
+    EXPECT_FALSE(loop.run(box));
 }
 
 TEST(Loop, TheListsSearchLineIsEditedAndACtrlCThereEndsTheRun) {
