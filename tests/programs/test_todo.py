@@ -6,6 +6,7 @@ the colour panel for the bar, and Ctrl-C asking to save. The documentation's
 picture of its screen is made from a capture here, so it cannot go stale."""
 import os
 import re
+import resource
 import shutil
 import stat
 import subprocess
@@ -299,6 +300,29 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
                 t.wait_for("Saved 4 items.")
                 self.assertEqual(self.file(t), ITEMS + b"Keep me\n")
                 self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
+
+    def test_a_full_disk_is_told_and_the_list_kept(self):
+        # A file-size limit makes every write past it fail as a full disk does
+        # (the program ignores SIGXFSZ); lifted, the same list saves.
+        big = "y" * 3000
+        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -S -f 1")   # 512 or 1024 bytes, by the shell
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal(big)
+        t.wait_for(" Add: yyy")
+        t.keys("Enter")
+        self.wait_bar(t, "y" * 79)
+        t.keys("s")
+        t.wait_for("todo.txt cannot be written (disk full or write error, error 101): nothing saved")
+        self.alive(t)
+        self.assertEqual(self.file(t), ITEMS)
+        self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
+        hard = resource.prlimit(t.pid, resource.RLIMIT_FSIZE)[1]
+        resource.prlimit(t.pid, resource.RLIMIT_FSIZE, (hard, hard))
+        t.keys("s")
+        t.wait_for("Saved 4 items.")
+        self.assertEqual(self.file(t), ITEMS + big.encode() + b"\n")
 
     def test_a_name_that_is_not_a_plain_file_is_neither_read_nor_written(self):
         folder = scratch_folder("todo")
