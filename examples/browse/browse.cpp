@@ -99,9 +99,11 @@ bool readLines(const fs::path& file, std::vector<std::string>& lines, std::strin
         error = "cannot be read";
         return false;
     }
-    std::string text(kMostShown, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text;   // what the file holds, up to the most shown
+    char block[65536];
+    while (text.size() < kMostShown && (in.read(block, sizeof block), in.gcount() > 0))
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMostShown) text.resize(kMostShown);
     lines.clear();
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = std::min(text.find('\n', at), text.size());

@@ -3,7 +3,8 @@
 // Left, Right, Tab and Shift-Tab move between the buttons, Enter or Space
 // presses the focused one, a button's hot letter (alone or with Alt) presses
 // it, and so does a click on it; Esc presses the button `escape` names (none:
-// the result is -1). Pressing a button gives the result (Done).
+// the result is -1). Pressing a button gives the result (Done). Other keys
+// are left to the program (Ignored): a Ctrl-C ends the loop running it.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,8 @@
 // first one (OK) from a field; Esc gives -1. Pressing the first button asks
 // `validate`: a verdict with a message keeps the form open, shows the
 // message and moves the focus to its field; any other button closes the
-// form at once. The result is the button pressed (Done).
+// form at once. The result is the button pressed (Done). Keys it does not
+// use are left to the program (Ignored).
 #pragma once
 
 #include <cstddef>

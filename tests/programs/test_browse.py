@@ -197,6 +197,18 @@ class Browse(unittest.TestCase):
         wait_until(lambda: "not a regular file" not in t.capture() or None, what=t.capture)
         self.wait_bar(t, "pipe")
 
+    def test_a_file_past_16_mib_shows_its_first_16_mib(self):
+        folder = make_folder()
+        with open(os.path.join(folder, "big.log"), "wb") as f:
+            f.write((b"a" * 1023 + b"\n") * (17 * 1024))   # 17 MiB in lines of 1 KiB
+        t = self.start(folder=folder)
+        t.literal("b")
+        self.wait_bar(t, "big.log")
+        t.keys("Enter")
+        t.wait_for("big.log  (16384 lines)")
+        t.keys("Escape")
+        self.wait_bar(t, "big.log")
+
     def test_the_viewer_scrolls_both_ways_searches_and_shows_escape_bytes_as_symbols(self):
         t = self.start()
         t.literal("c")
