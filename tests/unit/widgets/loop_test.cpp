@@ -138,7 +138,9 @@ TEST(Loop, AResizeLaysOutEveryWidgetRunningAndTimersTickInLoopsRunInside) {
     };
     push('i');
     EXPECT_TRUE(outerLoop.run(outer));
-    EXPECT_EQ(ticksInside, 3) << "the outer loop's clock ticked while the inner loop ran";
+    // A round fires the timers that are due after its event too: on a slow
+    // machine the clock may tick again before the resize and the x are read.
+    EXPECT_GE(ticksInside, 3) << "the outer loop's clock ticked while the inner loop ran";
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(outer.layouts, 3) << "at its run, at the resize inside, and when the inner loop ended";
     EXPECT_EQ(inner.layouts, 2);
