@@ -14,7 +14,7 @@ import unittest
 from harness import SANITIZE, base_env, program, wait_until
 
 TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "st": "stterm", "mlterm": "mlterm",
-         "xdotool": "xdotool", "xclip": "xclip"}
+         "kitty": "kitty", "xdotool": "xdotool", "xclip": "xclip"}
 
 # xdotool's key names and the PC's key code; None: the terminal keeps the key for itself and sends nothing
 # (Shift-PgUp and Shift-PgDn scroll its history). A triple is (xterm, urxvt, st) where they differ: urxvt sends F11
@@ -54,7 +54,8 @@ KEYPAD_OFF = [("KP_Up", 0x4800), ("KP_Down", 0x5000), ("KP_Left", 0x4B00), ("KP_
 KEYPAD_ON = [("KP_Down", 0x0332), ("KP_Home", 0x0837), ("KP_Insert", 0x0B30), ("KP_Delete", 0x342E),
              ("KP_Enter", 0x1C0D), ("KP_Add", 0x0D2B)]
 KEYPAD_TERMINALS = ("xterm", "urxvt", "st", "mlterm")
-TEXT_TERMINALS = ("xterm", "urxvt", "st", "mlterm")
+TEXT_TERMINALS = ("xterm", "urxvt", "st", "mlterm", "kitty")
+RESIZE_TERMINALS = ("xterm", "urxvt", "st", "mlterm")   # kitty's window refuses xdotool's size with hints
 # urxvt takes no key after it asks for the selection under Xvfb (with xclip or xsel as its owner): the paste
 # is tried on the others.
 PASTE_TERMINALS = ("xterm", "st", "mlterm")
@@ -121,6 +122,9 @@ class Terminal:
             cmd = ["urxvt", "-title", title, "-geometry", "80x25", "-e", *run]
         elif kind == "mlterm":
             cmd = ["mlterm", "--title", title, "--geometry", "80x25", "-e", *run]
+        elif kind == "kitty":
+            cmd = ["kitty", "--config", "NONE", "-o", "remember_window_size=no", "-o", "initial_window_width=80c",
+                   "-o", "initial_window_height=25c", "--title", title, *run]
         else:
             cmd = ["st", "-t", title, "-g", "80x25", "-e", *run]
         self.proc = subprocess.Popen(cmd, env={**x.env, **(env or {})}, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -251,7 +255,10 @@ class RealTerminals(unittest.TestCase):
             for kind in TEXT_TERMINALS:
                 t = Terminal(x, kind, folder, "events_probe", sentinel=EVENT_SENTINEL)
                 try:
-                    got = t.codes_of("\u00e9\u00f1\u20ac\u65e5\U0001F642", command="type")
+                    # One character at a time: xdotool types each by a key it maps for it, and kitty
+                    # takes a new mapping only after the keys typed before it.
+                    got = [line for ch in "\u00e9\u00f1\u20ac\u65e5\U0001F642"
+                           for line in t.codes_of(ch, command="type")]
                     self.assertEqual(got, ["key 0082 C3A9", "key 00A4 C3B1", "key 003F E282AC", "key 003F E697A5",
                                            "key 003F F09F9982"], kind)
                     self.assertEqual(t.codes_of("Down", "Return", "BackSpace"),
@@ -312,7 +319,7 @@ class RealTerminals(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
         x = XServer()
         try:
-            for kind in TEXT_TERMINALS:
+            for kind in RESIZE_TERMINALS:
                 t = Terminal(x, kind, folder, "events_probe", sentinel=EVENT_SENTINEL)
                 try:
                     for columns, rows in ((100, 30), (60, 20)):
