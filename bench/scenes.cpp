@@ -15,7 +15,9 @@
 // Counters, per frame: bytes and ncurses_bytes (what reached the
 // pseudo-terminal), minimal_bytes (the changed cells' characters, one cursor
 // position per run of them and the shortest attribute change between them),
-// cpu_us and ncurses_cpu_us, and bytes_ratio, cpu_ratio (ours to ncurses').
+// cpu_us and ncurses_cpu_us, and bytes_ratio, cpu_ratio (ours to ncurses');
+// cells_us, of cpu_us the time of writing the cells (the rest is the
+// renderer's and the write to the terminal).
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <time.h>
@@ -230,6 +232,10 @@ struct Ours {
         : cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell), dirty(static_cast<std::size_t>(rows), 1),
           pty(columns, rows), model(columns, rows) {
         r.caps.sixteenColours = true;
+        r.caps.colors = 256;
+        pf::internal::TermStrings entry;
+        pf::internal::readTermStrings(kTerm, entry);
+        r.rowCaps = pf::internal::rowCapsFrom(entry);
         std::string out;
         pf::internal::renderStart(r, columns, rows, columns, rows, out);
         model.feed(out);
@@ -237,8 +243,11 @@ struct Ours {
         pty.take();
     }
     // Frame: the program writes every cell, the renderer sends the changes.
+    double cellsMicros = 0;   // of the processor time, writing the cells
     std::string frame(const Picture& p, bool afresh) {
+        const double t0 = threadMicros();
         for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pf::internal::classicCell(p.ch[i], p.attr[i]);
+        cellsMicros += threadMicros() - t0;
         std::fill(dirty.begin(), dirty.end(), 1);
         if (afresh) pf::internal::renderForget(r, p.columns, p.rows);
         std::string out;
@@ -300,11 +309,13 @@ struct Theirs {
     }
 };
 
-// The fewest bytes a frame could take without scrolling or erasing: the
-// changed cells' characters, the shortest attribute change wherever a changed
-// cell's attribute is not the one before it, and between two changed cells
-// of a row the cheaper of a cursor position and the unchanged cells'
-// characters.
+// The fewest bytes a frame could take without scrolling, erasing or
+// repeating: the changed cells' characters, the shortest attribute change
+// wherever a changed cell's attribute is not the one set, and between two
+// changed cells of a row the cheaper of moving (the column alone) and writing
+// the unchanged cells between (with the attribute changes they need); the
+// first changed cell of a row takes a cursor position, or a carriage return
+// and line feed where the row above ended the cursor's way there.
 // `attr` is the attribute the last frame left set (-1: not known).
 long long minimalBytes(const Picture& before, const Picture& after, bool afresh, int& attr) {
     long long n = afresh ? 4 + 12 : 0;   // the clear, and its attribute
@@ -314,27 +325,38 @@ long long minimalBytes(const Picture& before, const Picture& after, bool afresh,
         pf::appendGlyphUtf8(g, ch);
         return static_cast<long long>(g.size());
     };
+    const auto sgrBytes = [](int from, int to) {
+        if (from == to) return 0LL;
+        std::string sgr;
+        pf::internal::sgrChange(sgr, from, static_cast<std::uint8_t>(to), true);
+        return static_cast<long long>(sgr.size());
+    };
+    int lastRow = -2;   // the last row with a change
     for (int y = 0; y < after.rows; ++y) {
-        long long gap = -1;   // the bytes of the unchanged cells since the last changed one (-1: none yet)
+        bool seen = false;       // a changed cell on this row yet
+        long long gap = 0;       // writing the unchanged cells since the last changed one
+        int gapAttr = attr;      // the attribute set after writing them
         for (int x = 0; x < after.columns; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * after.columns + x;
-            const bool same = afresh ? after.ch[at] == ' ' && after.attr[at] == 7
+            const int a = after.attr[at];
+            const bool same = afresh ? after.ch[at] == ' ' && a == 7
                                      : before.ch[at] == after.ch[at] && before.attr[at] == after.attr[at];
             if (same) {
-                if (gap >= 0) gap += glyphBytes(after.ch[at]);
+                if (seen) gap += sgrBytes(gapAttr, a) + glyphBytes(after.ch[at]), gapAttr = a;
                 continue;
             }
-            const long long position = 4 + pf::internal::decimalDigits(y + 1) + pf::internal::decimalDigits(x + 1);
-            n += gap < 0 ? position : std::min(gap, position);
-            gap = 0;
-            if (after.attr[at] != attr) {
-                std::string sgr;
-                pf::internal::sgrChange(sgr, attr, after.attr[at], true);
-                n += static_cast<long long>(sgr.size());
-                attr = after.attr[at];
+            if (!seen) {
+                const long long position = 4 + pf::internal::decimalDigits(y + 1) + pf::internal::decimalDigits(x + 1);
+                n += (x == 0 && lastRow == y - 1 ? 2 : position) + sgrBytes(attr, a);
+            } else {
+                const long long move = 3 + pf::internal::decimalDigits(x + 1) + sgrBytes(attr, a);
+                n += std::min(move, gap + sgrBytes(gapAttr, a));
             }
+            attr = a;
             n += glyphBytes(after.ch[at]);
+            seen = true, gap = 0, gapAttr = a;
         }
+        if (seen) lastRow = y;
     }
     return n;
 }
@@ -393,6 +415,7 @@ void Frames(benchmark::State& state, const Scene& scene, int columns, int rows) 
     state.counters["cpu_us"] = cpu / frames;
     state.counters["ncurses_cpu_us"] = theirCpu / frames;
     state.counters["cpu_ratio"] = cpu / theirCpu;
+    state.counters["cells_us"] = ours->cellsMicros / frames;
 }
 
 const bool registered = [] {

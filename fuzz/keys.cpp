@@ -5,12 +5,17 @@
 // library's UTF-8 converter does: a valid character of the code page is its
 // code; any other character, and any sequence that spells a code no
 // character has, and each stray byte or sequence broken off, reads as a
-// character the code page lacks does (never as a control key).
+// character the code page lacks does (never as a control key). The event read
+// of new programs takes the same key with its typed text: valid UTF-8, the
+// bytes it took themselves where they are valid UTF-8 (U+FFFD for a broken
+// piece), starting with the character the converter reads, and never more
+// bytes than it has.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <textmodes/platform/terminal/keys.h>
+#include <textmodes/platform/terminal/private/console_input.h>
 #include <textmodes/platform/text/cp437.h>
 #include "common.h"
 #include "unit/platform/utf8_reference.h"
@@ -48,6 +53,40 @@ void checkUtf8Step(std::string_view at, const pf::KeyDecode& d, const std::strin
     }
 }
 
+// Whether the converter reads all of `s` as valid characters.
+bool allValid(std::string_view s) {
+    while (!s.empty()) {
+        utf8ref::Reference r = converter.first(s);
+        if (r.kind != utf8ref::Reference::Valid || r.length == 0) return false;
+        s.remove_prefix(r.length);
+    }
+    return true;
+}
+
+// The key of a step with its typed text, as the event read takes it.
+void checkTypedKey(std::string_view pending, const pf::KeyDecode& d, const std::string& context) {
+    if (d.status != Status::Key) return;
+    const pf::internal::TypedKey k = pf::internal::typedKey(pending, d);
+    FUZZ_CHECK(k.consumed >= d.consumed && k.consumed <= pending.size(), "typed text took too much: " + context);
+    const auto b0 = static_cast<unsigned char>(pending[0]);
+    if (b0 == 0x1B || b0 < 0x20 || b0 == 0x7F) {
+        FUZZ_CHECK(k.text.size() <= 1, "a control key's text: " + context);
+        return;
+    }
+    FUZZ_CHECK(!k.text.empty(), "a typed character without text: " + context);
+    const std::string_view taken = pending.substr(0, k.consumed);
+    utf8ref::Reference first = converter.first(taken);
+    if (allValid(taken)) {
+        FUZZ_CHECK(k.text == taken, "the text is not the bytes typed: " + context);
+    } else {
+        FUZZ_CHECK(k.consumed == d.consumed && k.text == "\xEF\xBF\xBD", "a broken piece's text: " + context);
+    }
+    if (first.kind == utf8ref::Reference::Valid) {
+        utf8ref::Reference again = converter.first(k.text);
+        FUZZ_CHECK(again.kind == utf8ref::Reference::Valid && again.value == first.value, "the first character: " + context);
+    }
+}
+
 // The keys of `pieces` as the console reads them: each piece comes when the
 // decoder asks for more; after the last one nothing more comes.
 std::vector<Event> read(const std::vector<std::string>& pieces, const std::string& all) {
@@ -69,6 +108,7 @@ std::vector<Event> read(const std::vector<std::string>& pieces, const std::strin
         }
         FUZZ_CHECK(d.consumed >= 1 && d.consumed <= pending.size(), "took " + std::to_string(d.consumed) +
                                                                         " of " + fuzz::shown(pending));
+        if (pieces.size() == 1) checkTypedKey(pending, d, fuzz::shown(pending.substr(0, 16)));
         if (static_cast<unsigned char>(pending[0]) >= 0x80) {
             checkUtf8Step(pending, d, "UTF-8 at " + fuzz::shown(pending.substr(0, 8)));
             FUZZ_CHECK(d.status != Status::Key || (d.code & 0xFF) >= 0x20, "a control key from UTF-8");

@@ -6,7 +6,9 @@
 // the terminal forgotten (a stop, a resize) at any point. After every drawing
 // the terminal shows exactly the screen's cells where it shows them (a wide
 // character its last column cuts as a blank), understands every byte, and
-// shows the cursor where it was asked to, when it lies on the terminal.
+// shows the cursor where it was asked to, when it lies on the terminal. The
+// terminal has any set of the means to scroll, erase and repeat, with or
+// without bce, and the frames move bands of rows and write runs of one cell.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,46 @@ TextCell someCell(FuzzedDataProvider& in) {
     }
 }
 
+
+// Any of the ways to scroll, erase and repeat, as an entry may have them.
+pf::internal::RowCaps rowCapsOf(FuzzedDataProvider& in) {
+    pf::internal::RowCaps c;
+    const auto bits = in.ConsumeIntegral<std::uint16_t>();
+    const auto on = [&](int bit) { return (bits >> bit & 1) != 0; };
+    c.cursor = !on(15);
+    c.bce = on(0), c.eraseLine = on(1), c.eraseChars = on(2), c.region = on(3);
+    c.index = on(4) ? (on(5) ? "\x1b" "D" : "\n") : "";
+    c.reverseIndex = on(6) ? "\x1bM" : "";
+    c.scrollUp = on(7), c.scrollDown = on(8), c.insertLine = on(9), c.deleteLine = on(10);
+    c.insertLines = on(11), c.deleteLines = on(12), c.repeat = on(13);
+    return c;
+}
+
+// A band of rows moved up or down (as a viewer or a log scrolls), or a run
+// of one cell (blanks in a colour or the default ones, or one character).
+void moveOrRun(FuzzedDataProvider& in, std::vector<pf::internal::TextCell>& cells, std::vector<std::uint8_t>& dirty,
+               int columns, int rows) {
+    if (in.ConsumeBool()) {
+        const int top = in.ConsumeIntegralInRange(0, rows - 1), bottom = in.ConsumeIntegralInRange(top, rows - 1);
+        const int size = bottom - top + 1;
+        pf::internal::applyRowShift(cells, static_cast<std::size_t>(columns),
+                                    pf::internal::RowShift{top, bottom, in.ConsumeIntegralInRange(-size, size)},
+                                    pf::internal::classicCell(in.ConsumeIntegral<std::uint8_t>(), 0x17));
+        std::fill(dirty.begin() + top, dirty.begin() + bottom + 1, 1);
+        return;
+    }
+    const int y = in.ConsumeIntegralInRange(0, rows - 1), x = in.ConsumeIntegralInRange(0, columns - 1);
+    const int n = in.ConsumeIntegralInRange(1, columns - x);
+    pf::internal::TextCell c = pf::internal::classicCell(in.ConsumeBool() ? ' ' : in.ConsumeIntegral<std::uint8_t>(),
+                                                         in.ConsumeIntegral<std::uint8_t>());
+    if (in.ConsumeBool())   // the default colours, with the flags every terminal here shows
+        c.style = tmx::Style{tmx::defaultColor(), tmx::defaultColor(),
+                             static_cast<std::uint8_t>(in.ConsumeIntegral<std::uint8_t>() &
+                                                       (tmx::kBold | tmx::kUnderline | tmx::kBlink | tmx::kReverse))};
+    for (int i = 0; i < n; ++i) set(cells, columns, x + 1 + i, y + 1, c);
+    dirty[static_cast<std::size_t>(y)] = 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,9 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.caps.rgb = true;
     r.caps.flags = 0x7F;
     r.alternateScreen = in.ConsumeBool();
+    r.rowCaps = rowCapsOf(in);
     std::vector<pf::internal::TextCell> cells(static_cast<std::size_t>(columns) * rows, pf::internal::kBlankCell);
     std::vector<std::uint8_t> dirty(static_cast<std::size_t>(rows), 0);
     auto model = std::make_unique<vt::Model>(termColumns, termRows);
+    model->bce = r.rowCaps.bce;
     std::string out;
     pf::internal::renderStart(r, columns, rows, termColumns, termRows, out);
     model->feed(out);
@@ -84,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 context += ", now " + std::to_string(termColumns) + "x" + std::to_string(termRows);
             }
             model = std::make_unique<vt::Model>(termColumns, termRows);
+            model->bce = r.rowCaps.bce;
             model->feed("\x1b[1;1Hjunk\x1b[7;40Hmore junk\x1b[31;44m");
             pf::internal::renderForget(r, termColumns, termRows);
         }
@@ -95,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 dirty[static_cast<std::size_t>(y - 1)] = 1;
             }
         }
+        for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) moveOrRun(in, cells, dirty, columns, rows);
         const int cx = in.ConsumeIntegralInRange(1, columns), cy = in.ConsumeIntegralInRange(1, rows);
         const bool visible = in.ConsumeBool();
         out.clear();

@@ -22,11 +22,12 @@
 //
 // Written against the screen and the input for new programs (UTF-8 text in
 // styles; the event read, with pastes as events, mouse reports, resizes and a
-// time limit for the clock) and the screen kit: the editing line with the list
-// as its history, UTF-8 conversions, Ctrl-C as a key and an exit step with a
-// context.
+// time limit for the clock; the editing line by grapheme cluster, with the
+// list as its history) and the screen kit: the colour panel, a yes-or-no
+// question, Ctrl-C as a key and an exit step with a context.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@
 #include <textmodes/platform/runtime/clock.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
-#include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/input.h>
+#include <textmodes/platform/terminal/lineedit.h>
 #include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
@@ -208,52 +209,39 @@ void quit() {
 
 // ---- Editing ----
 
-// Keeps the clock going while an item is typed, and lays the screen out
-// again at a new size.
-void refresh(void*, bool resized) {
-    if (resized) {
-        drawAll();
-    } else {
-        drawClock();
-    }
-}
-
-// The items as the editing line's history, newest last.
-pf::EditHistory history() {
-    return {[](void*, int back, ShortString& text) {
-                if (back < 0 || back >= count()) return false;
-                text = pf::utf8ToShortString(app.items[static_cast<std::size_t>(count() - 1 - back)]);
-                return true;
-            },
-            nullptr};
-}
-
 // An item typed on the status line: Enter gives it (when not empty), Esc
 // cancels. Ctrl-C and the end of input keep what was typed (`keep` runs on
-// it) and then ask whether to save.
+// it) and then ask whether to save. The clock goes on while it is typed; at
+// a new size the screen is laid out again and the line follows to the new
+// status line, with its text and cursor.
 bool typeItem(std::string_view prompt, std::string& text, void (*keep)(const std::string&)) {
-    drawText(prompt, height() - 1, 1, width(), kItemAttr);
-    ShortString line = pf::utf8ToShortString(text);
-    pf::EditHistory lines = history();
-    pf::EditField field;
+    const std::string shown(prompt);
+    drawText(shown, height() - 1, 1, width(), kItemAttr);
+    tmx::LineField field;
     field.row = height() - 1;
-    field.col = static_cast<int>(prompt.size()) + 1;
-    field.attr = kFieldAttr;
-    field.history = &lines;
-    field.refreshMs = kClockMs;
-    field.refresh = refresh;
-    pf::EditEnd end = pf::conEditLine(line, field);
-    text = pf::toUtf8(line.view());
-    pf::hideCursor();
+    field.col = static_cast<int>(shown.size()) + 1;
+    field.style = tmx::classicStyle(kFieldAttr);
+    field.history = [](int back) -> std::optional<std::string> {
+        if (back < 0 || back >= count()) return std::nullopt;
+        return app.items[static_cast<std::size_t>(count() - 1 - back)];
+    };
+    field.tickMs = kClockMs;
+    field.onTick = [shown](tmx::LineField& f, bool resized) {
+        if (!resized) return drawClock();
+        drawAll();
+        drawText(shown, height() - 1, 1, width(), kItemAttr);
+        f.row = height() - 1;
+    };
+    const tmx::EditResult end = tmx::editLine(text, field);
     app.status.clear();
-    if (end == pf::EditEnd::CtrlC || end == pf::EditEnd::EndOfInput) {
+    if (end == tmx::EditResult::CtrlC || end == tmx::EditResult::EndOfInput) {
         if (!text.empty()) keep(text);
         drawAll();
         quit();
         return false;
     }
     drawAll();
-    return end == pf::EditEnd::Enter && !text.empty();
+    return end == tmx::EditResult::Enter && !text.empty();
 }
 
 void addItem(const std::string& text) {
@@ -275,19 +263,9 @@ void add() {
     drawAll();
 }
 
-// Whether the editing line holds `item` whole: at most 255 characters, each
-// with a code page 437 code.
-bool editable(const std::string& item) {
-    std::size_t replaced = 0;
-    return pf::utf8Length(item) <= 255 && pf::toUtf8(pf::utf8ToShortString(item, &replaced).view()) == item &&
-           replaced == 0;
-}
-
 void edit() {
     if (app.selected >= count()) return;
     std::string text = app.items[static_cast<std::size_t>(app.selected)];
-    if (!editable(text))
-        return say("The editing line cannot hold this item whole: kept as it is.");
     if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
     drawAll();
 }

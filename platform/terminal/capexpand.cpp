@@ -2,6 +2,7 @@
 // string's % operators, its output the bytes to send.
 #include "private/terminfo.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -23,17 +24,35 @@ struct Machine {
     }
 };
 
-// The printf form after % up to its conversion (%d, %3d, %02x, %:-5d, ...),
-// applied to v.
+// The printf form after % up to its conversion (%d, %3d, %02x, %:-5d,
+// %.3d, ...), applied to v. The form is made again from its parts, so that
+// printf only ever sees a well-formed one: flags, a width and a precision
+// of at most three digits each, '#' only for o, x and X.
 std::size_t formatted(std::string_view cap, std::size_t i, int v, std::string& out) {
-    std::string spec = "%";
     if (i < cap.size() && cap[i] == ':') ++i;   // %:-d: the flag is a minus, not the operator
-    while (i < cap.size() && std::string_view("-+# .0123456789").find(cap[i]) != std::string_view::npos)
-        spec += cap[i++];
+    std::string flags, width, precision;
+    bool dot = false;
+    for (; i < cap.size(); ++i) {
+        const char c = cap[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (!dot && width.empty() && std::string_view("-+# 0").find(c) != std::string_view::npos) {
+            if (flags.find(c) == std::string::npos) flags += c;
+        } else if (digit) {
+            std::string& part = dot ? precision : width;
+            if (part.size() < 3) part += c;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            break;
+        }
+    }
     if (i >= cap.size()) return i;
     char conv = cap[i];
     if (conv == 's') conv = 'd';   // a number where a string was meant: its digits
     if (std::string_view("doxX").find(conv) == std::string_view::npos) return i + 1;
+    if (conv == 'd' && flags.find('#') != std::string::npos) flags.erase(flags.find('#'), 1);
+    std::string spec = "%" + flags + width;
+    if (dot) spec += "." + precision;
     spec += conv;
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, spec.c_str(), v);
@@ -102,7 +121,10 @@ std::string expandCap(std::string_view cap, std::initializer_list<int> params) {
             break;
         case '{': {
             int v = 0;
-            while (i < cap.size() && cap[i] >= '0' && cap[i] <= '9') v = v * 10 + (cap[i++] - '0');
+            while (i < cap.size() && cap[i] >= '0' && cap[i] <= '9') {
+                if (v < 100000000) v = v * 10 + (cap[i] - '0');   // a longer number is cut: no overflow
+                ++i;
+            }
             if (i < cap.size() && cap[i] == '}') ++i;
             m.stack.push_back(v);
             break;
@@ -110,7 +132,9 @@ std::string expandCap(std::string_view cap, std::initializer_list<int> params) {
         case 'l': m.pop(); m.stack.push_back(0); break;   // a string's length: no strings here
         case '+': case '-': case '*': case '/': case 'm': case '&': case '|': case '^':
         case '=': case '<': case '>': case 'A': case 'O': {
-            int b = m.pop(), a = m.pop(), v = 0;
+            // In 64 bits, then wrapped to 32 as the terminal library's int arithmetic would: no overflow.
+            const std::int64_t b = m.pop(), a = m.pop();
+            std::int64_t v = 0;
             switch (op) {
             case '+': v = a + b; break;
             case '-': v = a - b; break;
@@ -126,12 +150,14 @@ std::string expandCap(std::string_view cap, std::initializer_list<int> params) {
             case 'A': v = a && b; break;
             case 'O': v = a || b; break;
             }
-            m.stack.push_back(v);
+            m.stack.push_back(static_cast<int>(static_cast<std::uint32_t>(v)));
             break;
         }
         case '!': m.stack.push_back(!m.pop()); break;
         case '~': m.stack.push_back(~m.pop()); break;
-        case 'i': m.params[0] += 1, m.params[1] += 1; break;
+        case 'i':   // the first two parameters from 1 (wrapping, never overflowing)
+            for (int p = 0; p < 2; ++p) m.params[p] = static_cast<int>(static_cast<std::uint32_t>(m.params[p]) + 1u);
+            break;
         case '?': break;
         case 't':
             if (!m.pop()) i = skipBranch(cap, i, false);

@@ -64,14 +64,30 @@ void setLineOpen(bool open) {
     cleanupSetTerminalBytes(con.freshLine, open ? "\n" : "", "");
 }
 
-// The bytes that give the key modes back (the keypad's, bracketed paste)
+// The part of the keypad's transmit mode (terminfo's smkx and rmkx) that the
+// console takes: the cursor keys' application mode (ESC [ ? 1 h), but not
+// the numeric keypad's (ESC =, ESC >), so that the keypad sends what its
+// NumLock says: digits with it on, the cursor and editing keys with it off
+// (in the application keypad mode urxvt, st and mlterm send ESC O p .. y
+// for those whatever NumLock says).
+std::string cursorKeysPart(std::string mode) {
+    for (std::string_view keypad : {"\x1b=", "\x1b>"})
+        for (std::size_t at; (at = mode.find(keypad)) != std::string::npos;) mode.erase(at, keypad.size());
+    return mode;
+}
+const std::string& cursorKeysOn() {
+    static const std::string on = cursorKeysPart(internal::consoleTermStrings().keypadOn);
+    return on;
+}
+const std::string& cursorKeysOff() {
+    static const std::string off = cursorKeysPart(internal::consoleTermStrings().keypadOff);
+    return off;
+}
+
+// The bytes that give the key modes back (the cursor keys', bracketed paste)
 // and those that enter them again.
-std::string keyModesOff() {
-    return internal::consoleTermStrings().keypadOff + std::string(con.pasteMode ? kPasteOff : "");
-}
-std::string keyModesOn() {
-    return internal::consoleTermStrings().keypadOn + std::string(con.pasteMode ? kPasteOn : "");
-}
+std::string keyModesOff() { return cursorKeysOff() + std::string(con.pasteMode ? kPasteOff : ""); }
+std::string keyModesOn() { return cursorKeysOn() + std::string(con.pasteMode ? kPasteOn : ""); }
 
 void restoreTerminal() {
     if (con.keyModes >= 0) {
@@ -134,10 +150,12 @@ void enterRaw() {
     t.c_cc[VTIME] = 0;
     con.modes = internal::enterTerminalModes(con.in, con.saved, t);  // the way back recorded first
     con.raw = con.modes >= 0;
-    // The keypad's transmit mode, where the terminal has one, so that its
-    // keys send what its terminfo entry says (st's Insert and Delete then
-    // send ESC [ 2 ~ and ESC [ 3 ~): the way back recorded first.
-    const std::string& on = internal::consoleTermStrings().keypadOn;
+    // The cursor keys' part of the keypad's transmit mode, where the
+    // terminal has one, so that they send what its terminfo entry says (st's
+    // Insert and Delete, outside the keypad's mode, send ESC [ 4 h and
+    // ESC [ P, which the decoder reads under TERM st): the way back
+    // recorded first.
+    const std::string& on = cursorKeysOn();
     if (con.raw && con.keyModes < 0 && !on.empty()) {
         internal::SignalsHeld held;
         con.keyModes = cleanupTerminalBytes(con.out, keyModesOff(), keyModesOn());

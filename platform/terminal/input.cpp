@@ -136,8 +136,6 @@ struct Input {
 
 Input input;
 
-// A change of the terminal's size since the last one told, the screen
-// having taken it.
 // The size first told: the screen's when the first read starts.
 void startSizes() {
     if (input.started) return;
@@ -147,6 +145,8 @@ void startSizes() {
     input.told = {s.width, s.height};
 }
 
+// A change of the terminal's size since the last one told, the screen
+// having taken it.
 bool resized(Event& e) {
     startSizes();
     pf::internal::Surface& s = pf::internal::surface();

@@ -10,8 +10,9 @@
 // Ctrl and Alt keys) has an empty text; the keypad's keys in its
 // application mode type their character. ESC with a letter, a digit, '-' or
 // '=' right after it in the same read is that key with Alt (kKeyAltA ...,
-// the PC's codes, keys.h). A broken piece of UTF-8 (an overlong form, a
-// surrogate) is the key '?' with the text U+FFFD.
+// the PC's codes, keys.h). A broken piece of UTF-8 (a stray byte, an
+// overlong form, a surrogate: the pieces of unicode.h) is the key '?' with
+// the text U+FFFD.
 //
 // A paste (bracketed paste, which the first read turns on for the rest of
 // the run) is one event with its whole text, never keys: its line ends as LF

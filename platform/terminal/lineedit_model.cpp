@@ -60,17 +60,21 @@ void LineModel::eraseRange(std::size_t from, std::size_t to) {
 
 void LineModel::insert(std::string_view utf8) {
     const std::string piece = clean(utf8);
+    if (maxClusters_ == 0 && !overwrite_) {   // all of it at once (a long paste too)
+        text_.insert(cursor_, piece);
+        cursor_ += piece.size();
+        snapCursor();
+        return;
+    }
     for (std::size_t at = 0; at < piece.size();) {
         const std::size_t next = nextCluster(piece, at);
         const std::string_view cluster = std::string_view(piece).substr(at, next - at);
-        std::string before = text_.substr(0, cursor_);
+        std::string joined = text_.substr(0, cursor_);
+        joined.append(cluster);
         std::string after = text_.substr(cursor_);
         // In overwrite mode a cluster of its own takes the place of the one
         // under the cursor; a mark that joins the cluster before is added.
-        const std::size_t clustersBefore = clusterCount(before);
-        std::string joined = before;
-        joined.append(cluster);
-        const bool startsACluster = clusterCount(joined) > clustersBefore;
+        const bool startsACluster = cursor_ == 0 || previousCluster(joined, joined.size()) >= cursor_;
         if (overwrite_ && startsACluster && !after.empty()) after.erase(0, nextCluster(after, 0));
         std::string candidate = joined + after;
         if (maxClusters_ != 0 && clusterCount(candidate) > maxClusters_) break;

@@ -78,7 +78,40 @@ Rgb paletteRgb(int n) {
     return {kCubeLevel[n / 36], kCubeLevel[n / 6 % 6], kCubeLevel[n % 6]};
 }
 
-int nearest256(Rgb c) { return nearestIn(c, 16, 256); }
-int nearest16(Rgb c) { return nearestIn(c, 0, 16); }
+namespace {
+
+// The answers already found, by colour: a screen holds few colours, and
+// each change of style looks up the one before it again. One entry per
+// slot (the colour's low bits), the newest kept.
+class Remembered {
+public:
+    template <typename Find>
+    int get(Rgb c, Find find) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b) + 1;
+        Slot& s = slots_[(key * 2654435761u) >> (32 - kBits)];
+        if (s.key != key) s = Slot{key, static_cast<std::uint8_t>(find(c))};
+        return s.value;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    struct Slot {
+        std::uint32_t key = 0;   // the colour + 1 (0: empty)
+        std::uint8_t value = 0;
+    };
+    std::array<Slot, 1u << kBits> slots_{};
+};
+
+}  // namespace
+
+int nearest256(Rgb c) {
+    static Remembered remembered;
+    return remembered.get(c, [](Rgb v) { return nearestIn(v, 16, 256); });
+}
+
+int nearest16(Rgb c) {
+    static Remembered remembered;
+    return remembered.get(c, [](Rgb v) { return nearestIn(v, 0, 16); });
+}
 
 }  // namespace pf::internal

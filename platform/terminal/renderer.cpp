@@ -4,6 +4,7 @@
 
 #include <textmodes/platform/text/cp437.h>
 #include "private/cell.h"
+#include "private/rowdraw.h"
 
 namespace pf::internal {
 namespace {
@@ -24,6 +25,11 @@ void appendNumber(std::string& out, int n) {
 }
 
 void moveTo(Renderer& r, std::string& out, int x, int y) {
+    if (shortMove(r, out, x, y)) {
+        r.x = x;
+        r.y = y;
+        return;
+    }
     out += "\x1b[";
     appendNumber(out, y);
     out += ';';
@@ -78,6 +84,7 @@ void glyph(Renderer& r, std::string& out, const TextCell& c) {
 }
 
 void fit(Renderer& r, int termColumns, int termRows) {
+    r.terminalRows = termRows;
     r.visibleColumns = termColumns < r.columns ? termColumns : r.columns;
     r.visibleRows = termRows < r.rows ? termRows : r.rows;
 }
@@ -164,6 +171,10 @@ void renderForget(Renderer& r, int termColumns, int termRows) {
     r.styleKnown = false;
 }
 
+void renderStyle(Renderer& r, std::string& out, const tmx::Style& style) { setStyle(r, out, style); }
+
+void renderGlyph(Renderer& r, std::string& out, const TextCell& c) { glyph(r, out, c); }
+
 bool surelyWide(char32_t cp) {
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
            (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
@@ -187,7 +198,8 @@ void renderRow(Renderer& r, std::span<const TextCell> cells, int cy, std::string
         if (cells[col] == shown[col]) continue;
         // Both halves of a wide character are drawn from its first.
         if (cells[col].width == kContinuation && col > 0 && cells[col - 1].width == kWide) --col;
-        if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap && steadyGap(cells, r.x - 1, col)) {
+        if (r.y == cy && r.x >= 1 && r.x <= col && col + 1 - r.x <= kShortGap && steadyGap(cells, r.x - 1, col) &&
+            writingOverPays(r, cells, r.x - 1, col, cy)) {
             // A few unchanged cells are cheaper to write again than to move over.
             for (int k = r.x - 1; k < col; ++k) {
                 const TextCell& same = cells[k];
@@ -198,6 +210,10 @@ void renderRow(Renderer& r, std::span<const TextCell> cells, int cy, std::string
             r.x = col + 1;
         }
         if (r.x != col + 1 || r.y != cy) moveTo(r, out, col + 1, cy);
+        if (const int end = drawRun(r, cells, shown, col, cy, out); end > 0) {   // erased or repeated
+            col = end - 1;
+            continue;
+        }
         const TextCell& c = cells[col];
         setStyle(r, out, c.style);
         int next = col + 1;   // the column after the cell, counted from 0
@@ -230,9 +246,16 @@ void renderCells(Renderer& r, std::span<const TextCell> cells, std::span<const s
     const bool all = r.clearFirst;
     if (all) clearAll(r, out);
     const auto columns = static_cast<std::size_t>(r.columns);
+    std::vector<std::uint8_t> draw;   // the rows that differ from what the terminal shows (empty: not known)
+    scrollMovedRows(r, cells, all ? std::span<const std::uint8_t>() : dirty, draw, out);
     for (int row = 0; row < r.visibleRows; ++row) {
-        if (!all && (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row])) continue;
-        renderRow(r, cells.subspan(static_cast<std::size_t>(row) * columns, columns), row + 1, out);
+        const auto cellsRow = cells.subspan(static_cast<std::size_t>(row) * columns, columns);
+        if (!all && !draw.empty() && !draw[static_cast<std::size_t>(row)]) continue;
+        if (!all && draw.empty() &&
+            (static_cast<std::size_t>(row) >= dirty.size() || !dirty[row] ||
+             sameRow(cellsRow.first(static_cast<std::size_t>(r.visibleColumns)), &r.shown[row * columns])))
+            continue;   // not written, or written again as it was
+        renderRow(r, cellsRow, row + 1, out);
     }
     if (r.charset != nullptr) lineDrawingOff(out, *r.charset, r.lineDrawing);
     // A cursor outside the part the terminal shows is hidden; a hidden

@@ -73,6 +73,7 @@ RowCaps rowCapsFrom(bool bce, const std::function<std::string_view(std::string_v
     const auto is = [&](std::string_view name, std::string_view form) { return lookup(name) == form; };
     c.cursor = is("cup", "\x1b[%i%p1%d;%p2%dH");
     if (!c.cursor) return c;   // every move starts from a cursor position
+    c.column = is("hpa", "\x1b[%i%p1%dG");
     c.bce = bce;
     c.eraseLine = is("el", "\x1b[K");
     c.eraseChars = is("ech", "\x1b[%p1%dX");
@@ -91,7 +92,7 @@ RowCaps rowCapsFrom(bool bce, const std::function<std::string_view(std::string_v
 
 RowCaps rowCapsFrom(const TermStrings& e) {
     return rowCapsFrom(e.bce, [&](std::string_view name) -> std::string_view {
-        const std::pair<std::string_view, const std::string*> kStrings[] = {{"cup", &e.cup}, {"el", &e.el},
+        const std::pair<std::string_view, const std::string*> kStrings[] = {{"cup", &e.cup}, {"hpa", &e.hpa}, {"el", &e.el},
             {"ech", &e.ech}, {"csr", &e.csr}, {"ind", &e.ind}, {"ri", &e.ri}, {"indn", &e.indn}, {"rin", &e.rin},
             {"il1", &e.il1}, {"dl1", &e.dl1}, {"il", &e.il}, {"dl", &e.dl}, {"rep", &e.rep}};
         for (auto [n, s] : kStrings)
@@ -203,6 +204,8 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
     std::unordered_map<long long, int> costs;
     const auto rowCost = [&](int row, int src) {
         const long long key = static_cast<long long>(row) * (rows + 1) + (src + 1);
+        // A row whose hash is the one wanted is taken as the same: no cost.
+        if ((src < 0 ? blank : shown[static_cast<std::size_t>(src)]) == wanted[static_cast<std::size_t>(row)]) return 0;
         auto it = costs.find(key);
         if (it != costs.end()) return it->second;
         const int c = cost(row, src);
@@ -243,27 +246,29 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
                 ++b;
             for (int k = a; k <= b; ++k) shiftOf[static_cast<std::size_t>(k)] = s;
         }
-        // The band that saves the most, with its sequences counted.
-        int bestGain = 0;
-        RowShift best;
+        // The band that saves the most, with its sequences counted. The
+        // rows' costs where they are come last: where one band is all there
+        // is, they are added only until it pays.
+        std::vector<RowShift> bands;
         for (int a = 0; a < rows;) {
             const int s = shiftOf[static_cast<std::size_t>(a)];
             int b = a;
             while (b + 1 < rows && shiftOf[static_cast<std::size_t>(b + 1)] == s) ++b;
-            if (s != 0) {
-                RowShift move{s > 0 ? a : a + s, s > 0 ? b + s : b, s};
-                const std::size_t bytes = rowShiftBytes(move, caps, terminalRows).size();
-                if (bytes > 0) {
-                    std::vector<int> after(source.begin() + move.top, source.begin() + move.bottom + 1);
-                    applyRowShift(after, 1, RowShift{0, move.bottom - move.top, s}, -1);
-                    int gain = -static_cast<int>(bytes);
-                    for (int r = move.top; r <= move.bottom; ++r)
-                        gain += rowCost(r, source[static_cast<std::size_t>(r)]) -
-                                rowCost(r, after[static_cast<std::size_t>(r - move.top)]);
-                    if (gain > bestGain) bestGain = gain, best = move;
-                }
-            }
+            if (s != 0) bands.push_back(RowShift{s > 0 ? a : a + s, s > 0 ? b + s : b, s});
             a = b + 1;
+        }
+        int bestGain = 0;
+        RowShift best;
+        for (const RowShift& move : bands) {
+            const std::size_t bytes = rowShiftBytes(move, caps, terminalRows).size();
+            if (bytes == 0) continue;
+            std::vector<int> after(source.begin() + move.top, source.begin() + move.bottom + 1);
+            applyRowShift(after, 1, RowShift{0, move.bottom - move.top, move.shift}, -1);
+            int gain = -static_cast<int>(bytes);
+            for (int r = move.top; r <= move.bottom; ++r) gain -= rowCost(r, after[static_cast<std::size_t>(r - move.top)]);
+            for (int r = move.top; r <= move.bottom && (bands.size() > 1 || gain <= 0); ++r)
+                gain += rowCost(r, source[static_cast<std::size_t>(r)]);
+            if (gain > bestGain) bestGain = gain, best = move;
         }
         if (bestGain <= 0) break;
         applyRowShift(source, 1, best, -1);

@@ -47,8 +47,10 @@ void currentSize(int& columns, int& rows) {
 // Both states' bytes, made before the terminal is taken over (this may
 // allocate; nothing is entered yet).
 void buildBytes() {
-    // A way out in the middle of a drawing may leave the terminal in its line-drawing set.
-    const std::string acsOff = term.r.charset ? term.r.charset->acsOff : std::string();
+    // A way out in the middle of a drawing may leave the terminal in its line-drawing set,
+    // or with a scroll region set (the whole terminal again: CSI r).
+    const std::string acsOff = (term.r.charset ? term.r.charset->acsOff : std::string()) +
+                               (term.r.rowCaps.region ? "\x1b[r" : "");
     for (int mouse = 0; mouse < 2; ++mouse) {
         term.back[mouse].set(acsOff + giveBackBytes(term.r.alternateScreen, mouse != 0));
         term.resume[mouse].set(resumeBytes(term.r.alternateScreen, mouse != 0));
@@ -79,6 +81,7 @@ void termTakeOver(int columns, int rows) {
     if (term.owned || !conIsTerminal()) return;
     term.r = Renderer{};
     term.r.caps = consoleColorCaps();
+    term.r.rowCaps = consoleRowCaps();   // scrolls, erases and repeats where its entry names them
     term.r.alternateScreen = termHasAlternateScreen();
     term.r.charset = &terminalCharset();
     term.mouse = false;

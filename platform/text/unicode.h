@@ -67,13 +67,19 @@ TEXTMODES_API int codePointWidth(char32_t cp);
 // characters and broken pieces are drawn as one-column symbols).
 TEXTMODES_API int textWidth(std::string_view utf8);
 
-// Grapheme cluster boundaries: the byte offset of the next boundary after
-// `at` (the text's size at the end), and of the one before it (0 at the start).
+// Grapheme cluster boundaries by the extended grapheme cluster rules (a
+// broken piece is a cluster by itself): the byte offset of the next boundary
+// after `at` (a boundary; the text's size at the end), and of the last one
+// before `at` (0 at the start).
 TEXTMODES_API std::size_t nextCluster(std::string_view utf8, std::size_t at);
 TEXTMODES_API std::size_t previousCluster(std::string_view utf8, std::size_t at);
 
 // Word starts for Ctrl-Left and Ctrl-Right in any script: the start of the
-// next word after `at`, and of the word before it.
+// next word after `at` (the text's size when none follows), and of the word
+// before `at` (0 when none). A word is a run of clusters that begin with a
+// letter, a mark or a digit of any script, or one ideograph by itself
+// (Chinese and Japanese put no spaces between words: each ideograph is a
+// stop); spaces, punctuation, symbols and emoji are between words.
 TEXTMODES_API std::size_t nextWord(std::string_view utf8, std::size_t at);
 TEXTMODES_API std::size_t previousWord(std::string_view utf8, std::size_t at);
 

@@ -81,6 +81,17 @@ private:
 
 std::size_t clampedTo(std::string_view utf8, std::size_t at) { return at < utf8.size() ? at : utf8.size(); }
 
+// Whether the rules need nothing from before the code point at `at` (a piece
+// start) for the boundaries after it: what they know after a code point is
+// that code point's own, but after an Extend (a pictograph before it?), a
+// ZWJ (the same) and a regional indicator (how many in a row?).
+bool anchorsAt(std::string_view utf8, std::size_t at) {
+    const G p = unitAt(utf8, at).property;
+    return p != G::Extend && p != G::ZWJ && p != G::RegionalIndicator;
+}
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
 
 std::size_t nextCluster(std::string_view utf8, std::size_t at) {
@@ -97,14 +108,14 @@ std::size_t nextCluster(std::string_view utf8, std::size_t at) {
 
 std::size_t previousCluster(std::string_view utf8, std::size_t at) {
     at = clampedTo(utf8, at);
-    // After an ASCII byte the rules need nothing from before it, so the
-    // boundaries after such an anchor come out right when the walk starts
-    // there; the anchor itself may be no boundary (a CR before an LF, a
-    // prepended mark before a letter): then an earlier anchor is taken.
+    // Every byte that is no continuation byte starts a piece. From an anchor
+    // the boundaries after it come out right when the walk starts there;
+    // the anchor itself may be no boundary (an LF after a CR, a character
+    // after a prepended mark): then an earlier anchor is taken.
     std::size_t anchor = at;
     while (anchor > 0) {
         do --anchor;
-        while (anchor > 0 && static_cast<unsigned char>(utf8[anchor]) >= 0x80);
+        while (anchor > 0 && (continuationByte(utf8[anchor]) || !anchorsAt(utf8, anchor)));
         std::size_t best = 0;
         bool found = false;
         for (std::size_t b = nextCluster(utf8, anchor); b < at; b = nextCluster(utf8, b)) {

@@ -10,6 +10,10 @@ that differs from docs/pictures/NAME.svg fails the test; with
 TEXTMODES_UPDATE_EXPECTED=1 the fresh picture is written there instead (then
 look at it and commit it).
 
+An entry may also give "before", a shell command run in the scratch folder
+before the program starts (to make folders, links or a fifo there), and
+"term" for another TERM.
+
 A step is one of:
     ("wait", TEXT)     the screen shows TEXT and the program waits for a key
     ("type", TEXT)     TEXT typed as it stands
@@ -24,6 +28,21 @@ from harness import SANITIZE, Tmux, wait_until, waiting_for_input
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TOOL = os.path.join(ROOT, "tools", "screen2svg.py")
+
+# The example file browser's folder: UTF-8 names, a folder, an executable, a link and a fifo.
+BROWSE_FILES = {
+    "caf\u00e9.txt": ("caf\u00e9 au lait, na\u00efve \u65e5\u672c\u8a9e \U0001F642\n" +
+                     "".join(f"line {i:03d}\n" for i in range(2, 40)) + "the needle is here\n").encode("utf-8"),
+    "\u65e5\u672c\u8a9e.txt": "\u65e5\u672c\u8a9e\n".encode("utf-8"),
+    "\U0001F642 emoji.txt": "\U0001F642\n".encode("utf-8"),
+    "notes.md": b"# Notes\n",
+    "run.sh": b"#!/bin/sh\n",
+}
+BROWSE = {
+    "program": "browse", "args": ["."], "cols": 72, "rows": 14, "files": BROWSE_FILES,
+    "before": "mkdir sub docs && chmod 755 run.sh && ln -s caf\u00e9.txt link.txt && mkfifo pipe",
+    "env": {"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00", "COLORTERM": "truecolor"},
+}
 
 PICTURES = {
     # The colour panel with the brackets on YellowOnBlue (0x1E), just picked.
@@ -40,6 +59,31 @@ PICTURES = {
             ("wait", "Again?"),
         ],
     },
+    # The file browser: its list coloured by kind, the bar moved to a file.
+    "browse": {**BROWSE, "title": "browse: a folder's names by kind, the bar on caf\u00e9.txt",
+               "steps": [("wait", "F10 Menu"), ("keys", "Down", "Down", "Down"), ("wait", "caf\u00e9.txt")]},
+    # The same screen on an 8-colour terminal.
+    "browse-8colour": {**BROWSE, "term": "tmux", "env": {"TEXTMODES_FIXED_CLOCK": "2026-03-01 09:41:00.00"},
+                       "title": "browse on an 8-colour terminal (TERM tmux): the same screen",
+                       "steps": [("wait", "F10 Menu"), ("keys", "Down", "Down", "Down"),
+                                 ("wait", "caf\u00e9.txt")]},
+    # The viewer: a file searched, the match shown, line numbers on.
+    "browse-viewer": {**BROWSE, "title": "browse: the viewer, a search for 'needle', line numbers on",
+                      "steps": [("wait", "F10 Menu"), ("type", "c"), ("keys", "Enter"), ("wait", "(40 lines)"),
+                                ("keys", "F5"), ("type", "/"), ("wait", "Search:"), ("type", "needle"),
+                                ("keys", "Enter"), ("wait", "40 the needle")]},
+    # The menu bar: View open on its Sort submenu.
+    "browse-menu": {**BROWSE, "title": "browse: the View menu open on its Sort submenu",
+                    "steps": [("wait", "F10 Menu"), ("keys", "M-v"), ("wait", "Hidden files"),
+                              ("keys", "Up", "Right"), ("wait", "Folders first")]},
+    # A form refused by its validation.
+    "browse-form": {**BROWSE, "title": "browse: Find names, refused by its validation",
+                    "steps": [("wait", "F10 Menu"), ("keys", "M-f"), ("wait", "Find names..."), ("type", "f"),
+                              ("wait", "Names with"), ("keys", "Enter"), ("wait", "Type a part of a name")]},
+    # A message box: the keys, from the Help menu.
+    "browse-keys": {**BROWSE, "rows": 20, "title": "browse: Help, Keys: a message box",
+                    "steps": [("wait", "F10 Menu"), ("keys", "M-h"), ("wait", "About"), ("type", "k"),
+                              ("wait", "In the viewer")]},
     # The to-do example with three items, the bar moved to the second.
     "todo": {
         "program": "todo",
@@ -72,7 +116,8 @@ def screen_when_waiting(t, text, timeout):
 def picture(name, spec):
     timeout = 40 if SANITIZE else 10
     t = Tmux(spec["program"], args=spec.get("args", ()), files=spec.get("files"), env=spec.get("env"),
-             cols=spec.get("cols", 80), rows=spec.get("rows", 25), term="tmux-256color")
+             cols=spec.get("cols", 80), rows=spec.get("rows", 25), term=spec.get("term", "tmux-256color"),
+             before=spec.get("before"))
     try:
         screen = None
         for step, *args in spec["steps"]:

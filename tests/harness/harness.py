@@ -382,6 +382,23 @@ class Pty:
             pass
 
 
+def ended_status(pid):
+    """The exit code of a program that has ended but is not reaped yet (a
+    zombie), from its /proc entry; None while it runs or ended by a signal.
+    tmux at times reaps its pane's program only at its next event, so a pane
+    can stay dead without a status for as long as nothing else happens."""
+    try:
+        with open(f"/proc/{int(pid)}/stat") as f:
+            stat = f.read()
+    except (OSError, ValueError):
+        return None
+    fields = stat[stat.rindex(")") + 2:].split()
+    if fields[0] != "Z":
+        return None
+    status = int(fields[-1])   # the wait status the parent would get
+    return str(status >> 8) if status & 0x7F == 0 else None
+
+
 class Tmux:
     """A program in a detached tmux session on a private server."""
 
@@ -491,7 +508,7 @@ class Tmux:
             # the status is there once it has.
             if self.info("#{pane_dead}") != "1":
                 return None
-            return self.info("#{pane_dead_status}").strip() or None
+            return self.info("#{pane_dead_status}").strip() or ended_status(self.info("#{pane_pid}"))
         return int(wait_until(status, timeout, lambda: "the program to end; screen:\n" + self.capture()))
 
     def close(self):

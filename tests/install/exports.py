@@ -44,6 +44,9 @@ def names(args, files):
         kind, name = parts[1], parts[2]
         if kind == "u" or name.startswith(("std::", "void std::", "DW.ref.")):
             continue  # the standard library's, a unique copy of a header's constant, the unwinder's
+        if kind == "W" and "-g" in args:
+            continue  # an inline member a source needed a copy of (a type's implicit destructor): weak, made
+            #           again by every program that needs it, hidden in the shared libraries
         found.add(name)
     return found
 

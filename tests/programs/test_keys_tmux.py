@@ -1,11 +1,13 @@
 """Keys as rxvt and the Linux console send them, in tmux under those TERM
 settings: palette's F1 keys and its panel's moves, weaver's pauses one per key
-press. The bytes are sent as the terminals send them (tmux send-keys -H)."""
+press. The bytes are sent as the terminals send them (tmux send-keys -H). And
+the editing line of a screen that follows the terminal, moved by its program
+after a resize, in a tmux window that changes its size."""
 import os
 import re
 import unittest
 
-from harness import SANITIZE, Tmux, program, screen_cells, shlex_quote, wait_until
+from harness import SANITIZE, Tmux, program, screen_cells, shlex_quote, tmux_resize, wait_until
 
 PROMPT_END = "\u00bb"
 
@@ -145,6 +147,35 @@ class WeaverPauses(unittest.TestCase):
                     break
             self.assertEqual(n, 13, "the pauses of a run")
             self.assertEqual(exit_code(t, timeout), 104)
+        finally:
+            t.close()
+
+
+class TheEditingLineAfterAResize(unittest.TestCase):
+    def test_the_field_goes_where_the_program_moves_it_with_its_text_and_cursor(self):
+        timeout = 40 if SANITIZE else 10
+        t = Tmux("events_probe", before="true")
+        try:
+            report = os.path.join(t.folder, "report.txt")
+            t._tmux("respawn-pane", "-k", "-t", "t", f"cd {shlex_quote(t.folder)}; env TERM=tmux-256color "
+                    f"LANG=C.UTF-8 {shlex_quote(program('events_probe'))} {shlex_quote(report)} edit; "
+                    "echo EXIT=$?; exec sleep 600")
+            t.wait_for(re.compile(r"^Add:", re.M), timeout=timeout)
+            t.literal("milk")
+            wait_until(lambda: t.capture().splitlines()[24:25] == ["Add: milk"] and t.cursor()[:2] == (9, 24),
+                       timeout, lambda: "milk typed on the bottom row; screen:\n" + t.capture())
+            for cols, rows in ((60, 15), (70, 20)):
+                tmux_resize(t, cols, rows)
+                # The bottom row of the new size: the program's prompt, the text, the cursor after it.
+                wait_until(lambda: t.capture().splitlines()[rows - 1:rows] == ["Added: milk"] and
+                           t.cursor()[:2] == (11, rows - 1),
+                           timeout, lambda: f"the field on row {rows}; screen:\n" + t.capture())
+            t.literal(" and eggs")
+            t.keys("Enter")
+            wait_until(lambda: os.path.exists(report) and "text milk and eggs" in open(report).read(), timeout,
+                       lambda: "the line's text; screen:\n" + t.capture())
+            t.literal("q")
+            self.assertEqual(exit_code(t, timeout), 0)
         finally:
             t.close()
 

@@ -13,7 +13,8 @@ import unittest
 
 from harness import SANITIZE, base_env, program, wait_until
 
-TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "st": "stterm", "xdotool": "xdotool"}
+TOOLS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "st": "stterm", "mlterm": "mlterm",
+         "xdotool": "xdotool", "xclip": "xclip"}
 
 # xdotool's key names and the PC's key code; None: the terminal keeps the key for itself and sends nothing
 # (Shift-PgUp and Shift-PgDn scroll its history). A triple is (xterm, urxvt, st) where they differ: urxvt sends F11
@@ -41,6 +42,38 @@ KEYS = [
 TERMINALS = ("xterm", "urxvt", "st")
 SENTINEL = "z"
 SENTINEL_CODE = "2C7A"
+EVENT_SENTINEL = "key 2C7A 7A"   # events_probe's line for the sentinel key
+
+# The numeric keypad, as its NumLock says: with it off (as Xvfb starts) the cursor and editing keys, with it on
+# the digits and the point; the operators and Enter either way. None: the terminal sends nothing (mlterm has
+# nothing for KP_Delete outside the keypad's application mode, which the console no longer enters).
+KEYPAD_OFF = [("KP_Up", 0x4800), ("KP_Down", 0x5000), ("KP_Left", 0x4B00), ("KP_Right", 0x4D00),
+              ("KP_Home", 0x4700), ("KP_End", 0x4F00), ("KP_Prior", 0x4900), ("KP_Next", 0x5100),
+              ("KP_Insert", 0x5200), ("KP_Delete", {"mlterm": None, "other": 0x5300}), ("KP_Enter", 0x1C0D),
+              ("KP_Add", 0x0D2B), ("KP_Subtract", 0x0C2D), ("KP_Multiply", 0x092A), ("KP_Divide", 0x352F)]
+KEYPAD_ON = [("KP_Down", 0x0332), ("KP_Home", 0x0837), ("KP_Insert", 0x0B30), ("KP_Delete", 0x342E),
+             ("KP_Enter", 0x1C0D), ("KP_Add", 0x0D2B)]
+KEYPAD_TERMINALS = ("xterm", "urxvt", "st", "mlterm")
+TEXT_TERMINALS = ("xterm", "urxvt", "st", "mlterm")
+# urxvt takes no key after it asks for the selection under Xvfb (with xclip or xsel as its owner): the paste
+# is tried on the others.
+PASTE_TERMINALS = ("xterm", "st", "mlterm")
+
+
+def keypad_code(code, terminal):
+    if isinstance(code, dict):
+        code = code.get(terminal, code.get("other"))
+    return [] if code is None else [f"{code:04X}"]
+
+
+def hex_text(text):
+    return "".join(f"{b:02X}" for b in text.encode("utf-8")) or "-"
+
+
+def missing_tools(test):
+    missing = [f"{tool} (package {pkg})" for tool, pkg in TOOLS.items() if shutil.which(tool) is None]
+    if missing:
+        test.fail("not installed: " + ", ".join(missing))
 
 
 def expected(code, terminal):
@@ -73,20 +106,24 @@ class XServer:
 
 
 class Terminal:
-    """A terminal on the X server running keycodes, which also writes each code to a file."""
+    """A terminal on the X server running a key-reporting program (keycodes, or events_probe for the new
+    programs' event read), which also writes each line it shows to a file."""
 
-    def __init__(self, x, kind, folder):
-        self.x, self.kind = x, kind
-        self.report = os.path.join(folder, f"{kind}.txt")
-        title = f"textmodes-keys-{kind}-{os.getpid()}"
-        exe = program("keycodes")
+    def __init__(self, x, kind, folder, exe_name="keycodes", args=(), sentinel=SENTINEL_CODE, env=None, options=()):
+        self.x, self.kind, self.exe_name, self.sentinel = x, kind, exe_name, sentinel
+        self.report = os.path.join(folder, f"{kind}-{exe_name}-{len(os.listdir(folder))}.txt")
+        title = f"textmodes-keys-{kind}-{exe_name}-{os.getpid()}"
+        exe = program(exe_name)
+        run = [exe, self.report, *args]
         if kind == "xterm":
-            cmd = ["xterm", "-T", title, "-geometry", "80x25", "-e", exe, self.report]
+            cmd = ["xterm", "-T", title, "-geometry", "80x25", *options, "-e", *run]
         elif kind == "urxvt":
-            cmd = ["urxvt", "-title", title, "-geometry", "80x25", "-e", exe, self.report]
+            cmd = ["urxvt", "-title", title, "-geometry", "80x25", "-e", *run]
+        elif kind == "mlterm":
+            cmd = ["mlterm", "--title", title, "--geometry", "80x25", "-e", *run]
         else:
-            cmd = ["st", "-t", title, "-g", "80x25", "-e", exe, self.report]
-        self.proc = subprocess.Popen(cmd, env=x.env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            cmd = ["st", "-t", title, "-g", "80x25", "-e", *run]
+        self.proc = subprocess.Popen(cmd, env={**x.env, **(env or {})}, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      start_new_session=True)
         self.timeout = 60 if SANITIZE else 20
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title], env=x.env,
@@ -103,7 +140,7 @@ class Terminal:
             try:
                 children = open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children").read().split()
                 for pid in children:  # urxvt has a helper child besides the program
-                    if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(program("keycodes")):
+                    if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(program(self.exe_name)):
                         continue
                     fd = os.open(os.readlink(f"/proc/{pid}/fd/0"), os.O_RDWR | os.O_NOCTTY)
                     try:
@@ -114,12 +151,12 @@ class Terminal:
             except OSError:
                 pass
             return False
-        wait_until(raw, self.timeout, f"{self.kind}: keycodes to put its terminal in raw mode")
+        wait_until(raw, self.timeout, f"{self.kind}: {self.exe_name} to put its terminal in raw mode")
 
     def lines(self):
         try:
             with open(self.report) as f:
-                return f.read().split()
+                return f.read().splitlines()
         except FileNotFoundError:
             return []
 
@@ -130,14 +167,21 @@ class Terminal:
             return condition(self.lines())
         wait_until(met, self.timeout, lambda: f"{self.kind}: {what}; report: {self.lines()}")
 
-    def codes_of(self, key):
-        """The codes reported for one key press, made sure of by the key typed after it."""
-        subprocess.run(["xdotool", "key", "--window", self.window, key, SENTINEL], env=self.x.env, check=True,
+    def codes_of(self, *keys, command="key"):
+        """The lines reported for key presses (xdotool key KEY..., or type TEXT), made sure of by the key
+        typed after them."""
+        subprocess.run(["xdotool", command, "--window", self.window, *keys], env=self.x.env, check=True,
                        timeout=self.timeout)
-        self.wait_for(lambda lines: SENTINEL_CODE in lines[self.seen:], f"the key after {key}")
+        return self.until_sentinel(f"the key after {keys}")
+
+    def until_sentinel(self, what):
+        """The lines reported from the last look on, up to the sentinel key (typed now)."""
+        subprocess.run(["xdotool", "key", "--window", self.window, SENTINEL], env=self.x.env, check=True,
+                       timeout=self.timeout)
+        self.wait_for(lambda lines: self.sentinel in lines[self.seen:], what)
         lines = self.lines()
-        got = lines[self.seen:lines.index(SENTINEL_CODE, self.seen)]
-        self.seen = lines.index(SENTINEL_CODE, self.seen) + 1
+        got = lines[self.seen:lines.index(self.sentinel, self.seen)]
+        self.seen = lines.index(self.sentinel, self.seen) + 1
         return got
 
     def close(self):
@@ -153,9 +197,7 @@ class Terminal:
 
 class RealTerminals(unittest.TestCase):
     def test_the_same_keys_in_xterm_urxvt_and_st(self):
-        missing = [f"{tool} (package {pkg})" for tool, pkg in TOOLS.items() if shutil.which(tool) is None]
-        if missing:
-            self.fail("not installed: " + ", ".join(missing))
+        missing_tools(self)
         folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
         x = XServer()
         try:
@@ -172,6 +214,116 @@ class RealTerminals(unittest.TestCase):
                 self.assertEqual(t.lines()[-1:], ["1071"], kind)
                 if kind != "st":
                     self.assertEqual(t.proc.returncode, 0, kind)
+        finally:
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+    def test_the_numeric_keypad_works_as_its_numlock_says(self):
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        try:
+            for kind in KEYPAD_TERMINALS:
+                t = Terminal(x, kind, folder)
+                try:
+                    for key, code in KEYPAD_OFF:
+                        with self.subTest(terminal=kind, key=key, numlock="off"):
+                            self.assertEqual(t.codes_of(key), keypad_code(code, kind))
+                    self.assertEqual(t.codes_of("Num_Lock"), [], kind)
+                    try:
+                        for key, code in KEYPAD_ON:
+                            with self.subTest(terminal=kind, key=key, numlock="on"):
+                                self.assertEqual(t.codes_of(key), keypad_code(code, kind))
+                    finally:
+                        t.codes_of("Num_Lock")   # off again for the next terminal
+                finally:
+                    t.close()
+        finally:
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_typed_characters_arrive_as_their_text_through_the_event_read(self):
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        try:
+            for kind in TEXT_TERMINALS:
+                t = Terminal(x, kind, folder, "events_probe", sentinel=EVENT_SENTINEL)
+                try:
+                    got = t.codes_of("\u00e9\u00f1\u20ac\u65e5\U0001F642", command="type")
+                    self.assertEqual(got, ["key 0082 C3A9", "key 00A4 C3B1", "key 003F E282AC", "key 003F E697A5",
+                                           "key 003F F09F9982"], kind)
+                    self.assertEqual(t.codes_of("Down", "Return", "BackSpace"),
+                                     ["key 5000 -", "key 1C0D -", "key 0E08 -"], kind)
+                finally:
+                    t.close()
+        finally:
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_paste_from_the_x_selection_is_one_event_with_its_whole_text(self):
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        pasted = "milk\neggs\r\nbread\t\u00e9\U0001F642\n"
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "primary"], stdin=subprocess.PIPE, env=x.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            owner.stdin.write(pasted.encode("utf-8"))
+            owner.stdin.close()
+            wait_until(lambda: subprocess.run(["xclip", "-o", "-selection", "primary"], env=x.env,
+                                              capture_output=True).stdout == pasted.encode("utf-8"),
+                       20, "xclip to own the selection")
+            for kind in PASTE_TERMINALS:
+                t = Terminal(x, kind, folder, "events_probe", sentinel=EVENT_SENTINEL)
+                try:
+                    # The terminal sends each LF as CR: CR LF comes as CR CR, one line end.
+                    self.assertEqual(t.codes_of("shift+Insert"), ["paste " + hex_text("milk\neggs\nbread\t\u00e9"
+                                                                                      "\U0001F642\n")], kind)
+                finally:
+                    t.close()
+        finally:
+            owner.kill()
+            owner.wait()
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_an_8_bit_xterm_under_a_locale_the_library_cannot_load(self):
+        """xterm without UTF-8 (+u8) sends a typed e acute as the Latin-1 byte 0xE9. Under a locale that is not
+        installed, whose name says ISO-8859-1, that is e acute (0x0082); under LANG=C, a locale the library
+        cannot read a letter in, it is '?', never nothing."""
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        try:
+            for locale, code in (("xx_NOWHERE.ISO-8859-1", "0082"), ("C", "003F")):
+                t = Terminal(x, "xterm", folder, env={"LANG": locale, "LC_ALL": locale}, options=("+u8",))
+                try:
+                    self.assertEqual(t.codes_of("caf\u00e9", command="type"), ["2E63", "1E61", "2166", code], locale)
+                finally:
+                    t.close()
+        finally:
+            x.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_resize_of_the_window_is_told_with_the_new_size(self):
+        missing_tools(self)
+        folder = tempfile.mkdtemp(prefix="textmodes-keys-x11-")
+        x = XServer()
+        try:
+            for kind in TEXT_TERMINALS:
+                t = Terminal(x, kind, folder, "events_probe", sentinel=EVENT_SENTINEL)
+                try:
+                    for columns, rows in ((100, 30), (60, 20)):
+                        subprocess.run(["xdotool", "windowsize", "--usehints", t.window, str(columns), str(rows)],
+                                       env=x.env, check=True, timeout=t.timeout)
+                        t.wait_for(lambda lines: f"resize {columns}x{rows}" in lines[t.seen:],
+                                   f"the size {columns}x{rows}")
+                        self.assertEqual(t.until_sentinel("the key after the resize"), [f"resize {columns}x{rows}"],
+                                         kind)
+                finally:
+                    t.close()
         finally:
             x.close()
             shutil.rmtree(folder, ignore_errors=True)

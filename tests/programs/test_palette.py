@@ -134,8 +134,14 @@ class PaletteInTmux(unittest.TestCase):
             line = "Written in BlueOnBlue".center(80)   # (80 - 21) div 2 = 29 blanks first
             self.assertEqual(text_of(cells, 22, 1, 80), line.ljust(80))
             self.assertEqual(text_of(cells, 22, 30, 1), "W")
+            # A terminal that erases in the current colours (bce) has the row's
+            # end erased: tmux's capture leaves erased cells out, whatever their
+            # colours, so there only the cells it holds are read.
+            erased = term == "xterm-256color"
             for col in range(1, 81):
-                self.assertEqual(attr_at(cells, 22, col), 0x11, "the whole message row in the picked colours")
+                self.assertIn(attr_at(cells, 22, col), (0x11, None) if erased else (0x11,),
+                              "the whole message row in the picked colours")
+            self.assertEqual(attr_at(cells, 22, 50), 0x11, "the message's last letter")
             self.assertEqual(text_of(cells, 24, 33, 12), "Again? " + PROMPT_END + "[Y]")
             self.assertEqual(attr_at(cells, 24, 33), 0x70)
             self.assertEqual(s.t.cursor(), (44, 23, True), "the cursor shown after the question")
@@ -458,7 +464,8 @@ class RedrawInPty(unittest.TestCase):
             # The panel is erased and its picture put back before the next key is
             # read: on the terminal nothing of it changes.
             self.assertNotIn("\u2502", picked)
-            self.assertEqual(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", picked).split(),
+            # (A sequence parts words: blanks between them may be erased rather than written.)
+            self.assertEqual(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", " ", picked).split(),
                              ["Written", "in", "BlueOnBlack", "Again?", "\u00bb", "[Y]"])
             p.send("n")
             self.assertEqual(p.wait(), 0)

@@ -504,51 +504,68 @@ class AStopAndContinueStorm(unittest.TestCase):
     """SIGTSTP and SIGCONT sent in turn as fast as they go while the terminal
     reads no output (its output stopped, as a stalled terminal holds every
     write), ending with SIGCONT: the program runs on with the terminal its own
-    again (raw, the alternate screen, the mouse reports on), since a stop's
-    give-back never comes after a later continue's take-over; and quitting
-    then gives it back whole."""
+    again, raw and in the modes it had before the storm, since a stop's
+    give-back never comes after a later continue's take-over; and ending the
+    program then gives it back whole. For todo at its list and palette at its
+    panel, twelve times each."""
 
-    def test_todo_is_its_terminals_owner_again_after_the_storm(self):
-        for run in range(12):
-            with self.subTest(run=run):
-                folder = scratch_folder("todo", {"todo.txt": b"milk\neggs\n"})
-                leader, pid, master, tty = spawn_job([program("todo")], folder, NO_FAULT_HANDLERS)
-                out = Reader(master)
-                slave = os.open(tty, os.O_RDWR | os.O_NOCTTY)
-                ended = False
-                try:
-                    wait_until(lambda: out.shows("Esc quit") and out.raw() and waiting_for_input(pid), TIMEOUT,
-                               "todo at its list")
-                    termios.tcflow(slave, termios.TCOOFF)   # the terminal stalls: every write waits
-                    for _ in range(20):
-                        os.kill(pid, signal.SIGTSTP)
-                        os.kill(pid, signal.SIGCONT)
-                    termios.tcflow(slave, termios.TCOON)
+    PROGRAMS = {  # files, the steps to the pause and those to the end: (text to wait for, bytes to send)
+        "todo": ({"todo.txt": b"milk\neggs\n"}, [("Esc quit", None)], [(None, b"q")]),
+        "palette": ({}, [(text, keys.encode() if keys else None) for text, keys in PALETTE_DIALOGUE],
+                    [(None, b"\x1b"), ("Again?", b"n"), ("Any key", b"x")]),
+    }
 
-                    def settled():
-                        out.pump()
-                        return process_state(pid) != "T" and waiting_for_input(pid)
-                    wait_until(settled, TIMEOUT, "todo running and waiting for a key after the storm")
-                    out.pump()
-                    self.assertTrue(out.raw(), "raw mode taken again")
-                    self.assertEqual(modes_left_on(out.output), ["the alternate screen", "a hidden cursor",
-                                                           "the mouse reports"], "the terminal taken over again")
-                    os.write(master, b"q")
-                    self.assertEqual(wait_end(leader), 0)
-                    ended = True
-                    out.pump()
-                    self.assertFalse(out.raw(), "the terminal cooked at the end")
-                    self.assertEqual(modes_left_on(out.output), [], "every mode given back at the end")
-                finally:
-                    os.close(slave)
-                    os.close(master)
-                    if not ended:   # a run that failed leaves nothing running
-                        for started in (pid, leader):
-                            try:
-                                os.kill(started, signal.SIGKILL)
-                            except ProcessLookupError:
-                                pass
-                        os.waitpid(leader, 0)
+    def test_the_program_is_its_terminals_owner_again_after_the_storm(self):
+        for name, (files, to_pause, to_end) in self.PROGRAMS.items():
+            for run in range(12):
+                with self.subTest(program=name, run=run):
+                    self.storm(name, files, to_pause, to_end)
+
+    def storm(self, name, files, to_pause, to_end):
+        folder = scratch_folder(name, files)
+        leader, pid, master, tty = spawn_job([program(name)], folder, NO_FAULT_HANDLERS)
+        out = Reader(master)
+        slave = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+        ended = False
+        try:
+            for text, keys in to_pause:
+                wait_until(lambda: out.shows(text) and out.raw() and waiting_for_input(pid), TIMEOUT,
+                           f"{name} at {text!r}")
+                if keys:
+                    os.write(master, keys)
+            paused = modes_left_on(out.output)
+            termios.tcflow(slave, termios.TCOOFF)   # the terminal stalls: every write waits
+            for _ in range(20):
+                os.kill(pid, signal.SIGTSTP)
+                os.kill(pid, signal.SIGCONT)
+            termios.tcflow(slave, termios.TCOON)
+
+            def settled():
+                out.pump()
+                return process_state(pid) != "T" and waiting_for_input(pid)
+            wait_until(settled, TIMEOUT, f"{name} running and waiting for a key after the storm")
+            out.pump()
+            self.assertTrue(out.raw(), "raw mode taken again")
+            self.assertEqual(modes_left_on(out.output), paused, "the terminal taken over again as it was")
+            for text, keys in to_end:
+                if text:
+                    wait_until(lambda: out.shows(text) and waiting_for_input(pid), TIMEOUT, f"{name} at {text!r}")
+                os.write(master, keys)
+            self.assertEqual(wait_end(leader), 0)
+            ended = True
+            out.pump()
+            self.assertFalse(out.raw(), "the terminal cooked at the end")
+            self.assertEqual(modes_left_on(out.output), [], "every mode given back at the end")
+        finally:
+            os.close(slave)
+            os.close(master)
+            if not ended:   # a run that failed leaves nothing running
+                for started in (pid, leader):
+                    try:
+                        os.kill(started, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                os.waitpid(leader, 0)
 
 
 if __name__ == "__main__":

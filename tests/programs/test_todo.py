@@ -6,6 +6,7 @@ the colour panel for the bar, and Ctrl-C asking to save. The documentation's
 picture of its screen is made from a capture here, so it cannot go stale."""
 import os
 import re
+import resource
 import shutil
 import stat
 import subprocess
@@ -300,6 +301,29 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
                 self.assertEqual(self.file(t), ITEMS + b"Keep me\n")
                 self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
 
+    def test_a_full_disk_is_told_and_the_list_kept(self):
+        # A file-size limit makes every write past it fail as a full disk does
+        # (the program ignores SIGXFSZ); lifted, the same list saves.
+        big = "y" * 3000
+        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -S -f 1")   # 512 or 1024 bytes, by the shell
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal(big)
+        t.wait_for(" Add: yyy")
+        t.keys("Enter")
+        self.wait_bar(t, "y" * 79)
+        t.keys("s")
+        t.wait_for("todo.txt cannot be written (disk full or write error, error 101): nothing saved")
+        self.alive(t)
+        self.assertEqual(self.file(t), ITEMS)
+        self.assertEqual(sorted(os.listdir(t.folder)), ["todo.txt"])
+        hard = resource.prlimit(t.pid, resource.RLIMIT_FSIZE)[1]
+        resource.prlimit(t.pid, resource.RLIMIT_FSIZE, (hard, hard))
+        t.keys("s")
+        t.wait_for("Saved 4 items.")
+        self.assertEqual(self.file(t), ITEMS + big.encode() + b"\n")
+
     def test_a_name_that_is_not_a_plain_file_is_neither_read_nor_written(self):
         folder = scratch_folder("todo")
         fifo = os.path.join(folder, "todo.txt")
@@ -415,6 +439,21 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
             self.assertIn(" " + item, capture, "no item deleted by a pasted d")
         self.alive(t)
 
+    def test_the_add_line_follows_a_resize_with_its_text(self):
+        t = self.start(files={"todo.txt": ITEMS})
+        t.wait_for("3 items read.")
+        t.keys("End", "IC")
+        t.wait_for(" Add:")
+        t.literal("half")
+        t.wait_for(" Add: half")
+        tmux_resize(t, 60, 12)
+        wait_until(lambda: t.capture().split("\n")[10].startswith(" Add: half"),
+                   what=lambda: "the line on the new status row:\n" + t.capture())
+        t.literal(" more")
+        t.wait_for(" Add: half more")
+        t.keys("Enter")
+        self.wait_bar(t, "half more")
+
     def test_every_item_is_kept_as_typed_and_saved_byte_for_byte(self):
         items = ["\u65e5\u672c\u8a9e".encode(), "\U0001F642 emoji".encode(), "cafe\u0301".encode(), b"x" * 300,
                  b"z" * 10000, b"\xff\xfe broken UTF-8"]
@@ -423,8 +462,30 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         t.wait_for("6 items read.")
         for shown in (" \u65e5\u672c\u8a9e", " \U0001F642 emoji", " cafe\u0301", " " + "x" * 79, " \ufffd\ufffd broken UTF-8"):
             t.wait_for(shown)   # each drawn as the terminal draws it, broken bytes as U+FFFD
-        t.keys("Home", "Enter")   # the classic editing line cannot hold it whole: it is not opened, never cut
-        t.wait_for("The editing line cannot hold this item whole: kept as it is.")
+        # Edited whole, by grapheme cluster: a character typed after 日本語 and after the 300th x, and one
+        # Backspace after e with its accent taking both code points.
+        t.keys("Home", "Enter")
+        t.wait_for(" Edit: \u65e5\u672c\u8a9e")
+        t.keys("End")
+        t.literal("\u00e9")
+        t.keys("Enter")
+        self.wait_bar(t, "\u65e5\u672c\u8a9e\u00e9")
+        t.keys("Down", "Down", "Enter")
+        t.wait_for(" Edit: cafe\u0301")
+        t.keys("End", "BSpace")
+        t.literal("!")
+        t.keys("Enter")
+        self.wait_bar(t, "caf!")
+        t.keys("Down", "Enter")
+        t.wait_for(" Edit: xxx")
+        t.keys("End")
+        t.literal("y")
+        t.keys("Enter")
+        t.wait_for(" " + "x" * 79)
+        items[0] = "\u65e5\u672c\u8a9e\u00e9".encode()
+        items[2] = b"caf!"
+        items[3] = b"x" * 300 + b"y"
+        data = b"\n".join(items) + b"\n"
         self.add(t, "new one")
         t.keys("s")
         t.wait_for("Saved 7 items.")

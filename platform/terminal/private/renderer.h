@@ -30,6 +30,7 @@
 #include <textmodes/platform/terminal/style.h>
 #include "cell.h"
 #include "charset.h"
+#include "rowmoves.h"
 #include "sgr.h"
 
 namespace pf::internal {
@@ -51,6 +52,9 @@ struct Renderer {
     bool clearFirst = false;       // the terminal shows something unknown: clear and draw all
     const Charset* charset = nullptr;   // the locale's character set (none: UTF-8)
     bool lineDrawing = false;      // the terminal is in its line-drawing set (only inside a drawing)
+    RowCaps rowCaps;               // what it can scroll, erase and repeat (none: it draws every cell)
+    int terminalRows = 0;          // the terminal's own height, which its scrolls reach
+    std::vector<std::uint64_t> rowHashes;   // of the rows the terminal shows, for finding moved ones (empty: not known)
 };
 
 // What a terminal named TERM has: the bright colours (names with 256color,
@@ -79,6 +83,11 @@ void renderCells(Renderer& r, std::span<const TextCell> cells, std::span<const s
 // Draws the cells of one row (1 to visibleRows; `cells` the whole row) that
 // differ from what the terminal shows, and records them as shown.
 void renderRow(Renderer& r, std::span<const TextCell> cells, int y, std::string& out);
+
+// For the renderer's helpers (rowdraw.cpp): the style set on the terminal,
+// and a cell's text sent.
+void renderStyle(Renderer& r, std::string& out, const tmx::Style& style);
+void renderGlyph(Renderer& r, std::string& out, const TextCell& c);
 
 // Whether terminals agree on a wide character's two columns (the East Asian
 // scripts' wide characters and the full-width forms): after any other, the

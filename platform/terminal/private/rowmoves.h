@@ -35,6 +35,7 @@ namespace pf::internal {
 // What a terminal can do to whole rows and to runs of cells.
 struct RowCaps {
     bool cursor = false;           // cup: CSI y;x H (without it, none of the rest is used)
+    bool column = false;           // hpa: CSI x G, the column alone
     bool bce = false;              // bce: erasing and scrolling fill in the current background, else the default
     bool eraseLine = false;        // el: CSI K, erase to the end of the line
     bool eraseChars = false;       // ech: CSI n X, erase n characters from the cursor

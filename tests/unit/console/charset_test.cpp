@@ -17,6 +17,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/text/numtext.h>
 #include "unit/console/pty_child.h"
+#include "unit/converter.h"
 #include "unit/screen/vt_model.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(Charset, TheLocalesSetAndALocaleThatIsNotThere) {
 // its text in Latin-1 (e acute as 0xE9, the frame through the line-drawing
 // set, no byte from 0x80 to 0x9F) and reads a typed 0xE9 as e acute.
 TEST(Charset, AProgramUnderALocaleThatIsNotInstalledSpeaksTheSetItsNameSays) {
-    ASSERT_TRUE(converterFor("ISO-8859-1")) << "no converter for ISO-8859-1";
+    NEEDS_CONVERTER("ISO-8859-1");
     console_test::Terminal t(80, 25, "xterm", [] {
         pf::conWriteLn("caf\x82 \xc4\xc4 end");
         pf::conWriteLn(pf::hexStr(pf::conReadKeyWord(), 4).view());
@@ -169,19 +170,6 @@ TEST(Charset, AProgramUnderALocaleThatIsNotInstalledSpeaksTheSetItsNameSays) {
 // Latin-1, whose byte is the character's number: each glyph it has goes as
 // that byte, the frames through xterm's line-drawing set, and never a byte
 // from 0x80 to 0x9F.
-// The C library's converter for a character set; a cross sysroot run under
-// an emulator may have none (no gconv modules), which only there is no fault.
-#define NEEDS_CONVERTER(codeset)                                                                          \
-    do {                                                                                                  \
-        iconv_t cd = ::iconv_open(codeset, "WCHAR_T");                                                    \
-        if (cd == reinterpret_cast<iconv_t>(-1)) {                                                        \
-            if (std::getenv("TEXTMODES_EMULATOR") != nullptr)                                             \
-                GTEST_SKIP() << "the emulator lacks the C library's converter for " << (codeset);         \
-            FAIL() << "no converter for " << (codeset);                                                   \
-        }                                                                                                 \
-        ::iconv_close(cd);                                                                                \
-    } while (0)
-
 TEST(Charset, Latin1SendsItsOwnBytesAndTheFramesInTheLineDrawingSet) {
     NEEDS_CONVERTER("ISO-8859-1");
     for (const char* codeset : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "ANSI_X3.4-1968"}) {

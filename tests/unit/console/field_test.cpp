@@ -90,17 +90,22 @@ TEST(Field, AKeyReadTakesAPasteAsItsCharactersAndNeverTurnsPastesOn) {
     EXPECT_EQ(t.exitCode(), 0);
     EXPECT_NE(t.output.find("[1E61]\r\n[1C0D]\r\n[1C0D]\r\n[3062]\r\n[1071]"), std::string::npos) << t.output;
     EXPECT_EQ(t.output.find("2004"), std::string::npos) << "a program that reads only keys leaves pastes as they were";
-    EXPECT_NE(t.output.find("\x1b[?1h\x1b="), std::string::npos) << "the keypad's transmit mode (xterm's smkx)";
-    EXPECT_GT(t.output.rfind("\x1b[?1l\x1b>"), t.output.find("[1071]")) << "and its rmkx at the end";
+    EXPECT_NE(t.output.find("\x1b[?1h"), std::string::npos) << "the cursor keys' part of xterm's smkx";
+    EXPECT_GT(t.output.rfind("\x1b[?1l"), t.output.find("[1071]")) << "and of its rmkx at the end";
+    EXPECT_EQ(t.output.find("\x1b="), std::string::npos) << "the numeric keypad left as its NumLock says";
 }
 
-TEST(Field, TheKeypadsTransmitModeIsTheTerminfoEntrys) {
+// The cursor keys' part of the keypad's transmit mode (smkx without ESC =,
+// rmkx without ESC >): the numeric keypad stays in its numeric mode, where it
+// sends what its NumLock says.
+TEST(Field, TheKeypadsTransmitModeIsTheTerminfoEntrysCursorKeysPart) {
     struct Entry {
         const char* term;
-        const char* on;    // smkx, "" where the entry has none
+        const char* on;    // smkx without ESC =, "" where nothing is left
         const char* off;
-    } entries[] = {{"st-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"}, {"rxvt-unicode-256color", "\x1b=", "\x1b>"},
-                   {"kitty", "\x1b[?1h", "\x1b[?1l"}, {"linux", "", ""}, {"no-such-terminal", "", ""}};
+    } entries[] = {{"st-256color", "\x1b[?1h", "\x1b[?1l"}, {"xterm-256color", "\x1b[?1h", "\x1b[?1l"},
+                   {"rxvt-unicode-256color", "", ""}, {"kitty", "\x1b[?1h", "\x1b[?1l"}, {"linux", "", ""},
+                   {"no-such-terminal", "", ""}};
     for (auto& e : entries) {
         Terminal t(80, 25, e.term, keysUntilQ);
         ASSERT_TRUE(t.readUntil("ready")) << e.term;
@@ -114,9 +119,10 @@ TEST(Field, TheKeypadsTransmitModeIsTheTerminfoEntrys) {
             EXPECT_EQ(count(t.output, e.on), 1u) << e.term;
             EXPECT_GT(t.output.rfind(e.off), t.output.find("[1071]")) << e.term;
         } else {
-            EXPECT_EQ(t.output.find("\x1b="), std::string::npos) << e.term;
             EXPECT_EQ(t.output.find("\x1b[?1h"), std::string::npos) << e.term;
         }
+        EXPECT_EQ(t.output.find("\x1b="), std::string::npos) << e.term << ": the keypad's application mode";
+        EXPECT_EQ(t.output.find("\x1b>"), std::string::npos) << e.term;
     }
 }
 
@@ -131,14 +137,14 @@ TEST(Field, AStopInTheMiddleOfAnAnswerShowsTheAnswerAgain) {
     });
     ASSERT_TRUE(t.readUntil("\x1b[?2004h"));
     t.send("20");
-    ASSERT_TRUE(t.readUntil("Year? \xC2\xBB \x1b[?1h\x1b=\x1b[?2004h" "20"));
+    ASSERT_TRUE(t.readUntil("Year? \xC2\xBB \x1b[?1h\x1b[?2004h" "20"));
     for (int stop = 0; stop < 2; ++stop) {
         std::size_t before = t.output.size();
         ::kill(t.pid(), SIGTSTP);
         ASSERT_TRUE(t.waitState('T'));
         EXPECT_FALSE(t.raw()) << "the terminal given back while stopped";
         ASSERT_TRUE(t.readUntil([&](const std::string& out) {
-            return out.find("\x1b[?1l\x1b>\x1b[?2004l", before) != std::string::npos;
+            return out.find("\x1b[?1l\x1b[?2004l", before) != std::string::npos;
         })) << "the keypad's mode and bracketed paste given back while stopped";
         before = t.output.size();
         ::kill(t.pid(), SIGCONT);
@@ -146,7 +152,7 @@ TEST(Field, AStopInTheMiddleOfAnAnswerShowsTheAnswerAgain) {
         ASSERT_TRUE(t.readUntil([&](const std::string& out) {
             return out.find("\rYear? \xC2\xBB 20", before) != std::string::npos;
         })) << t.output.substr(before);
-        EXPECT_NE(t.output.find("\x1b[?1h\x1b=\x1b[?2004h", before), std::string::npos) << "the modes taken again";
+        EXPECT_NE(t.output.find("\x1b[?1h\x1b[?2004h", before), std::string::npos) << "the modes taken again";
     }
     t.send("2\x7f" "24\r");
     ASSERT_TRUE(t.readUntil("[2024]")) << t.output;

@@ -10,6 +10,7 @@
 #include <textmodes/platform/private/links.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
+#include <textmodes/platform/terminal/editline.h>
 #include <textmodes/platform/terminal/input.h>
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
@@ -152,6 +153,21 @@ TEST(Input, TheClassicKeyReadsStillTakeAPastesCharactersAsKeys) {
     t.send("\x1b[200~ab\rde\x1b[201~");
     EXPECT_EQ(t.exitCode(), 0);
     EXPECT_NE(t.output.find("[line ab]\r\n[2064]\r\n[1265]"), std::string::npos) << t.output;
+}
+
+TEST(Input, TheRestOfAPasteTheClassicEditingLineEndedInComesAsOnePasteEvent) {
+    Terminal t(80, 25, "xterm-256color", [] {
+        pf::EditField f;
+        f.row = 2;
+        ShortString text;
+        pf::conEditLine(text, f);   // ends at the paste's first line end
+        say("line " + text.str());
+        sayEvents();
+    });
+    ASSERT_TRUE(t.readUntil("\x1b[?2004h"));
+    t.send("\x1b[200~milk\r\reggs\r\rbread\r\x1b[201~q");   // as a terminal pastes milk LF eggs LF bread LF
+    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_EQ(said(t.output), "line milk\npaste " + hexOf("eggs\nbread\n") + "\n");
 }
 
 TEST(Input, MouseReportsGiveButtonsTheWheelModifiersAndADoubleClick) {

@@ -37,8 +37,8 @@ TEST(Console, TheLineEditorEchoesTakesBackspaceAndEndsALineOnceAtCrLf) {
     t.send("\x04");   // Ctrl-D on an empty line: the end
     EXPECT_EQ(t.exitCode(), 0);
     EXPECT_EQ(t.output,
-              "Say \xC2\xBB \x1b[?1h\x1b=\x1b[?2004hab\b \bc\r\r\n[ac]\r\nSay \xC2\xBB 12\r\r\n[12]\r\n"
-              "Say \xC2\xBB 3\r\r\n[3]\r\nSay \xC2\xBB \r\r\n[]\r\nSay \xC2\xBB \x1b[?1l\x1b>\x1b[?2004l\r\n")
+              "Say \xC2\xBB \x1b[?1h\x1b[?2004hab\b \bc\r\r\n[ac]\r\nSay \xC2\xBB 12\r\r\n[12]\r\n"
+              "Say \xC2\xBB 3\r\r\n[3]\r\nSay \xC2\xBB \r\r\n[]\r\nSay \xC2\xBB \x1b[?1l\x1b[?2004l\r\n")
         << "the keypad's transmit mode with raw mode, bracketed paste from the first line read on, both given back; "
            "one empty line for the CR LF alone; the last open line ended at exit";
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,7 +75,16 @@ void pinned(const char* where, std::uint32_t memAvail, std::uint32_t largest) {
 [[noreturn]] void report() { std::_Exit(faults == 0 ? 0 : 1); }
 
 TEST(HeapTail, TheShortLastGranuleTakesWhatFitsAndTheFiguresSayIt) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process: its heap has given nothing yet
+    // Each case in a fresh process, whose heap has given nothing yet: the
+    // test program run again. A user-mode emulator cannot run it again (the
+    // kernel takes no binary of the target), so there each case is forked
+    // from the test's own process, which gives no block of this heap (and
+    // a child's heapSetSize would end it as refused if it had).
+    const char* emulator = std::getenv("TEXTMODES_EMULATOR");
+    if (emulator != nullptr && std::string_view(emulator).rfind("qemu-", 0) == 0)
+        std::printf("the emulator lacks a run of the target's binary again: each case is forked\n");
+    else
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             pf::heapSetSize(kSize);

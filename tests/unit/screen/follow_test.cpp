@@ -16,14 +16,7 @@ namespace {
 
 using pf::Cell;
 
-// The cells of the screen, and a model of them at another size: what fits
-// kept, new cells blank in `attr`.
-std::vector<Cell> resized(const std::vector<Cell>& cells, int w, int h, int nw, int nh, std::uint8_t attr) {
-    std::vector<Cell> out(static_cast<std::size_t>(nw) * nh, Cell{' ', attr});
-    for (int y = 0; y < std::min(h, nh); ++y)
-        for (int x = 0; x < std::min(w, nw); ++x) out[y * nw + x] = cells[y * w + x];
-    return out;
-}
+using headless::resized;
 
 TEST(ScreenFollows, EveryRoutineOfTheKitStaysOnTheCellsOfASmallerScreenAndALargerOneTakesWhatFits) {
     ASSERT_TRUE(headless::leftTerminal || !pf::conIsTerminal());

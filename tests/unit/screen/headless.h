@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,16 @@ inline std::vector<pf::Cell> snapshot() {
     for (int y = 1; y <= pf::screenHeight(); ++y)
         for (int x = 1; x <= pf::screenWidth(); ++x) cells.push_back(pf::screenCell(x, y));
     return cells;
+}
+
+// A model of the cells `cells` (w by h) at another size: what fits kept,
+// new cells blank in `attr`.
+inline std::vector<pf::Cell> resized(const std::vector<pf::Cell>& cells, int w, int h, int nw, int nh,
+                                     std::uint8_t attr) {
+    std::vector<pf::Cell> out(static_cast<std::size_t>(nw) * nh, pf::Cell{' ', attr});
+    for (int y = 0; y < std::min(h, nh); ++y)
+        for (int x = 0; x < std::min(w, nw); ++x) out[y * nw + x] = cells[y * w + x];
+    return out;
 }
 
 // Fills the screen with small letters in every attribute: no frame

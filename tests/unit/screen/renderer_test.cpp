@@ -13,6 +13,7 @@
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/text/cp437.h>
+#include "unit/converter.h"
 #include "unit/screen/headless.h"
 #include "unit/screen/vt_model.h"
 
@@ -287,6 +288,7 @@ TEST(RendererText, RowsLineUpOnATerminalThatMeasuresAnEmojiOtherwise) {
 // each, a wide character as '?' and a blank).
 TEST(RendererText, ALatin1TerminalGetsItsBytesAndQuestionMarksForTheRest) {
     REQUIRE_HEADLESS();
+    NEEDS_CONVERTER("ISO-8859-1");
     pf::internal::TermStrings t;
     ASSERT_TRUE(pf::internal::readTermStrings("xterm-256color", t));
     pf::internal::Charset cs = pf::internal::makeCharset("ISO-8859-1", true, t);

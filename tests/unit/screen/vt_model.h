@@ -9,7 +9,8 @@
 // parameters set it. Rows and runs (see edit()):
 // the scroll region (CSI t;b r), index and reverse index (LF and ESC D at its bottom, ESC M at its
 // top), scrolling (CSI n S, CSI n T), inserting and deleting lines (CSI n L, CSI n M), erasing
-// (CSI K, CSI n X) and repeating (CSI n b).
+// (CSI K, CSI n X), repeating (CSI n b) and the column alone (CSI n G); where the terminal has bce, what they leave is blank
+// in the current colours, else in the default colours.
 //
 // Wide characters as xterm draws them: a character of width 2 takes its
 // cell and the next (a continuation, width 0); one that would start in the
@@ -76,10 +77,6 @@ inline int wcwidthUtf8(char32_t cp) {
     return w;
 }
 
-// A cell erased on a terminal without bce: in its default colours, which
-// no PC attribute names.
-inline const Glyph kErased{U'\0', 7};
-
 class Model {
 public:
     Model(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
@@ -140,7 +137,7 @@ public:
 
     bool latin1 = false;  // the terminal reads bytes as Latin-1 characters, not UTF-8
     bool keepsFirstHalf = false;   // a wide character keeps showing when its second half is written over (kitty)
-    bool bce = true;      // erasing and scrolling fill in the current background (else: kErased cells)
+    bool bce = true;      // erasing and scrolling fill in the current colours (else in the default ones)
     bool keypad = false;  // the keypad's application mode (ESC =)
     int errors = 0;      // bytes the model does not understand
     int sequences = 0;   // control sequences read
@@ -201,8 +198,8 @@ private:
         unpair(x_, y_);
         if (w == 2) unpair(x_ + 1, y_);
         cell(x_, y_) = Glyph{ch, attr(), {}, w, style_};
-        last_ = ch;
         if (w == 2) cell(x_ + 1, y_) = Glyph{0, attr(), {}, 0, style_};
+        last_ = w == 1 ? ch : 0;
         const int last = x_ + w - 1;
         if (last == columns_) {
             x_ = last;
@@ -291,14 +288,19 @@ private:
                     else ++errors;
                 }
                 break;
-            case 'r': case 'S': case 'T': case 'L': case 'M': case 'K': case 'X': case 'b': edit(n, final); break;
+            case 'r': case 'S': case 'T': case 'L': case 'M': case 'K': case 'X': case 'b': case 'G': edit(n, final); break;
             default: ++errors;
         }
     }
 
     // What an erase or a scroll leaves: a blank in the current background
     // where the terminal has bce, else an erased cell in its default colours.
-    Glyph fill() const { return bce ? Glyph{U' ', static_cast<std::uint8_t>(attr() & 0x7F)} : kErased; }
+    Glyph fill() const {
+        if (!bce) return Glyph{U' ', 7, {}, 1, tmx::Style{tmx::defaultColor(), tmx::defaultColor(), 0}};
+        tmx::Style s = style_;
+        s.flags = 0;
+        return Glyph{U' ', static_cast<std::uint8_t>(attr() & 0x7F), {}, 1, s};
+    }
 
     // Rows top..bottom (1-based) scrolled up by n (down where n < 0).
     void scrollRows(int top, int bottom, int n) {
@@ -319,9 +321,16 @@ private:
 
     int bottom() const { return bottom_ ? bottom_ : rows_; }
 
+    // Erased cells: the halves of a wide character cut by the edge blanked.
+    void erase(int from, int to) {   // columns from..to-1 of the cursor's row, 1-based
+        if (from > to - 1) return;
+        unpair(from, y_);
+        unpair(to - 1, y_);
+        for (int x = from; x < to; ++x) cell(x, y_) = fill();
+    }
+
     void edit(const std::vector<int>& n, char final) {
         const int count = std::max(1, n[0]);
-        Glyph* line = &cells_[static_cast<std::size_t>(y_ - 1) * columns_];
         switch (final) {
             case 'r': {
                 const int t = std::max(1, n[0]), b = n.size() > 1 && n[1] ? std::min(rows_, n[1]) : rows_;
@@ -330,6 +339,7 @@ private:
                 x_ = y_ = 1, pendingWrap_ = false;
                 break;
             }
+            case 'G': x_ = std::min(columns_, count), pendingWrap_ = false; break;   // the column alone
             case 'S': scrollRows(top_, bottom(), count); break;
             case 'T': scrollRows(top_, bottom(), -count); break;
             case 'L': case 'M':
@@ -339,11 +349,11 @@ private:
                 break;
             case 'K':
                 if (n[0] != 0) ++errors;
-                std::fill(line + (x_ - 1), line + columns_, fill());
+                erase(x_, columns_ + 1);
                 pendingWrap_ = false;
                 break;
             case 'X':
-                std::fill(line + (x_ - 1), line + std::min(columns_, x_ - 1 + count), fill());
+                erase(x_, std::min(columns_, x_ - 1 + count) + 1);
                 pendingWrap_ = false;
                 break;
             case 'b':
@@ -404,7 +414,10 @@ inline std::string firstDifference(const Model& m, const std::vector<pf::interna
             if (c.width == pf::internal::kWide && x == shownColumns) want = Glyph{U' ', want.attr};
             Glyph got = m.at(x, y);
             if (!tmx::isClassic(c.style)) want.attr = got.attr;   // the style compared whole instead
-            bool same = got == want && (tmx::isClassic(c.style) || sameStyle(got.style, c.style));
+            // A classic cell's background is a colour of its own, never the
+            // terminal's default (what an erase leaves without bce).
+            bool same = got == want && (tmx::isClassic(c.style) ? got.style.bg.kind != tmx::Color::Kind::Default
+                                                                : sameStyle(got.style, c.style));
             if (!same) {
                 char text[200];
                 std::snprintf(text, sizeof text,

@@ -53,7 +53,7 @@ std::pair<int, int> screenSizeOn(int columns, int rows) {
 TEST(ScreenSize, TheTerminalsSizeCappedAt255By255) {
     struct Case { int columns, rows, width, height; } cases[] = {
         {80, 25, 80, 25}, {132, 50, 132, 50}, {1, 1, 1, 1}, {255, 255, 255, 255},
-        {256, 256, 255, 255}, {300, 300, 255, 255}, {300, 40, 255, 40}, {40, 300, 40, 255},
+        {256, 256, 255, 255}, {300, 300, 255, 255}, {300, 40, 255, 40}, {40, 300, 40, 255}, {80, 300, 80, 255},
         {1000, 1000, 255, 255},
     };
     for (const Case& c : cases) {

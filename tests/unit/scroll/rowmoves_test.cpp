@@ -35,7 +35,8 @@ std::vector<std::string> rowsOf(const vt::Model& m) {
         std::string row;
         for (int x = 1; x <= m.columns(); ++x) {
             vt::Glyph g = m.at(x, y);
-            row += g == vt::kErased ? '_' : g.ch == U' ' ? (g.attr == 0x17 ? '.' : ' ') : static_cast<char>(g.ch);
+            const bool defaultColours = g.style.bg.kind == tmx::Color::Kind::Default;
+            row += g.ch == U' ' && defaultColours ? '_' : g.ch == U' ' ? (g.attr == 0x17 ? '.' : ' ') : static_cast<char>(g.ch);
         }
         rows.push_back(row);
     }
@@ -135,9 +136,9 @@ TEST(RowShifts, EveryScrollMovesTheRowsOnEveryEntryWithTheEntrysOwnSequences) {
 // infocmp's.
 TEST(RowShifts, TheCapsOfTheLibrarysReadingAreThoseOfInfocmps) {
     const auto same = [](const RowCaps& a, const RowCaps& b) {
-        return std::tie(a.cursor, a.bce, a.eraseLine, a.eraseChars, a.region, a.index, a.reverseIndex, a.scrollUp,
+        return std::tie(a.cursor, a.column, a.bce, a.eraseLine, a.eraseChars, a.region, a.index, a.reverseIndex, a.scrollUp,
                         a.scrollDown, a.insertLine, a.deleteLine, a.insertLines, a.deleteLines, a.repeat) ==
-               std::tie(b.cursor, b.bce, b.eraseLine, b.eraseChars, b.region, b.index, b.reverseIndex, b.scrollUp,
+               std::tie(b.cursor, b.column, b.bce, b.eraseLine, b.eraseChars, b.region, b.index, b.reverseIndex, b.scrollUp,
                         b.scrollDown, b.insertLine, b.deleteLine, b.insertLines, b.deleteLines, b.repeat);
     };
     int scrolling = 0, repeating = 0;

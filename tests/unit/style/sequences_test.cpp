@@ -305,3 +305,27 @@ TEST(StyleSequences, NoColorForTheProgramsThatFollowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A classic attribute byte is one style exactly, and no other style is one.
+TEST(StyleClassic, EachAttributeByteIsOneStyle) {
+    for (int a = 0; a < 256; ++a) {
+        std::uint8_t back = 0;
+        const tmx::Style s = tmx::classicStyle(static_cast<std::uint8_t>(a));
+        ASSERT_TRUE(tmx::isClassic(s, &back)) << a;
+        EXPECT_EQ(back, a);
+        EXPECT_TRUE(tmx::isClassic(s));
+    }
+    const tmx::Style notClassic[] = {
+        {tmx::classicColor(7), tmx::classicColor(9), 0},            // a bright background
+        {tmx::classicColor(7), tmx::classicColor(0), kBold},        // a flag the byte has no bit for
+        {tmx::classicColor(7), tmx::classicColor(0), kBlink | kUnderline},
+        {tmx::indexedColor(7), tmx::classicColor(0), 0},            // one of the 256, though it looks the same
+        {tmx::classicColor(7), tmx::defaultColor(), 0},
+        {tmx::rgbColor(0, 0, 0), tmx::classicColor(0), 0},
+    };
+    for (const tmx::Style& s : notClassic) EXPECT_FALSE(tmx::isClassic(s));
+}
+
+}  // namespace

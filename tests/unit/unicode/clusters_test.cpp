@@ -59,7 +59,9 @@ TEST(Clusters, EveryLineOfUnicodesBreakTestBreaksWhereItSays) {
 // The same texts behind ASCII and non-ASCII text: the walk back starts from
 // an ASCII byte, and must not take it for a boundary it is not.
 TEST(Clusters, TheWalkBackIsRightWhateverComesBefore) {
-    for (const std::string prefix : {"x", "\r", "\xD8\x80" /* a prepended mark */, "\xE6\x97\xA5", "\xF0\x9F\x87\xAB"}) {
+    for (const std::string prefix : {"x", "\r", "\xD8\x80" /* a prepended mark */, "\xE6\x97\xA5", "\xF0\x9F\x87\xAB",
+                                     "\xD8\x80\xE6\x97\xA5" /* prepended to an ideograph */, "\xE2\x80\x8D",
+                                     "\xF0\x9F\x91\xA8\xE2\x80\x8D" /* man, ZWJ */, "\x80"}) {
         for (const Case& c : breakTestCases()) {
             const std::string text = prefix + c.text;
             std::vector<std::size_t> all{0};
