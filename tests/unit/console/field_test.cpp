@@ -157,6 +157,7 @@ TEST(Field, AStopInTheMiddleOfAnAnswerShowsTheAnswerAgain) {
     t.send("2\x7f" "24\r");
     ASSERT_TRUE(t.readUntil("[2024]")) << t.output;
     ASSERT_TRUE(t.readUntil("Erase panel? "));
+    ASSERT_TRUE(t.waitReading()) << "the key read begun before the stop";
     std::size_t before = t.output.size();
     ::kill(t.pid(), SIGTSTP);
     ASSERT_TRUE(t.waitState('T'));

@@ -136,6 +136,28 @@ public:
         std::size_t paren = stat.rfind(')');
         return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
     }
+    // Whether the child waits for input now: asleep in a poll, select or read
+    // (the kernel's wait channel in /proc), not on its way to one.
+    bool reading() const {
+        if (state() != 'S') return false;
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/wchan").c_str(), "r");
+        if (f == nullptr) return false;
+        char buf[128] = {};
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string where(buf, n);
+        for (const char* wait : {"poll", "select", "wait_woken"})
+            if (where.find(wait) != std::string::npos) return true;
+        return false;
+    }
+    bool waitReading() {
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!reading()) {
+            if (Clock::now() > deadline) return false;
+            readSome(10);
+        }
+        return true;
+    }
     // Until the child's state is `letter` (reading what comes meanwhile); false after 10 s.
     bool waitState(char letter) {
         auto deadline = Clock::now() + std::chrono::seconds(10);
