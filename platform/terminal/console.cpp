@@ -201,10 +201,14 @@ void showLineAgain() {
 }
 
 // Before a wait for input: the screen shown where the kit owns it (all of it
-// again after a stop), else, after a stop, the last line.
+// again after a stop), else, after a stop, the last line. The flag of a
+// continue is taken once: SIGCONT may come in between (it is held only
+// during a wait), and a second look would take its flag and draw nothing.
 void show() {
-    if (!internal::surfaceOwned() && cleanupContinued()) showLineAgain();
-    internal::surfaceShow();
+    const bool owned = internal::surfaceOwned();
+    const bool continued = cleanupContinued();
+    if (continued && !owned) showLineAgain();
+    internal::surfaceShow(continued && owned);
 }
 
 enum class Waited { Bytes, TimedOut, Signal, End };

@@ -173,9 +173,10 @@ void surfaceWrite(std::string_view text) {
 
 // After a stop and continue, or a change of the terminal's size, the whole
 // screen is drawn afresh; otherwise only what changed.
-void surfaceShow() {
-    bool again = cleanupContinued();
-    again = takeResized() || again;
+void surfaceShow() { surfaceShow(cleanupContinued()); }
+
+void surfaceShow(bool continued) {
+    bool again = takeResized() || continued;
     Surface& s = cells;
     if (again && s.unlimited) {   // the screen follows the terminal
         int w, h;

@@ -97,9 +97,12 @@ void surfaceMouse(bool on);
 
 // For the console: whether the kit owns the screen; console text written on
 // the cells at the cursor (wrapping and scrolling in the current window);
-// the changes shown on the terminal, all of it again after a stop or resize.
+// the changes shown on the terminal, all of it again after a stop or resize
+// (`continued`: the caller took cleanupContinued's flag itself; without it,
+// surfaceShow takes it).
 bool surfaceOwned();
 void surfaceWrite(std::string_view cp437);
 void surfaceShow();
+void surfaceShow(bool continued);
 
 }  // namespace pf::internal
