@@ -12,7 +12,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
+from harness import SANITIZE, SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
 
 ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
 BAR = 0x1E            # the bar's colour at the start: yellow on blue
@@ -374,7 +374,9 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         self.wait_bar(t, "milk")
 
     def test_too_many_open_files_is_told_and_the_file_is_old_or_new_whole(self):
-        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -n 5")
+        # Under UBSan the first type check of each widget reads memory through a pipe of its own (two
+        # descriptors, where a limit of 5 leaves the program one): one more there.
+        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -n " + ("6" if SANITIZE else "5"))
         t.wait_for("3 items read.")
         self.add(t, "Keep me")
         t.keys("s")
