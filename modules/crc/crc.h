@@ -12,7 +12,7 @@
 // and exit code 1. On every way out the source's attribute set is put back as
 // it was before the call.
 //
-// Attributes on this platform (platform/bytefile.h): read-only is the lack of
+// Attributes on this platform (platform/files/bytefile.h): read-only is the lack of
 // write permission, and clearing it only gives back write bits that this
 // program itself removed. So clearing a source's attributes for the time it is
 // open never widens its permissions: a read-only source is read as it stands

@@ -43,13 +43,11 @@ struct TEXTMODES_API ByteFile {
     bool replacing = false;  // RewriteReplacing: a private file that takes the name at Close
     unsigned finalMode = 0600;  // RewriteReplacing: its permission bits once complete
     std::string tempName;   // RewriteReplacing: the private file's own name, empty while it is nameless
-    int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    int cleanupSlot = -1;   // the removal of a file the program made (platform/runtime/cleanup.h), or -1
     std::uint64_t madeDevice = 0;  // the file the program made (device and inode, 0 when none): its
     std::uint64_t madeInode = 0;   // name is removed only while it still leads to that file
     bool removeOnExit = false;  // RewriteReplacing: the finished file too is removed on every way out
 };
-
-using CallSite = pf::CallSite;
 
 TEXTMODES_API void Assign(ByteFile& f, std::string_view name);
 TEXTMODES_API void Reset(ByteFile& f, CallSite where = CallSite::current());    // open an existing file for reading

@@ -44,7 +44,7 @@ struct TEXTMODES_API TextFile {
     std::size_t end = 0;  // input: bytes in the buffer
     bool eofSeen = false;
     int deferredError = 0;  // a write error met while flushing for someone else, reported at the next use
-    int cleanupSlot = -1;   // the removal of a file the program made (platform/cleanup.h), or -1
+    int cleanupSlot = -1;   // the removal of a file the program made (platform/runtime/cleanup.h), or -1
     std::uint64_t madeDevice = 0;  // the file the program made (device and inode, 0 when none): its
     std::uint64_t madeInode = 0;   // name is removed only while it still leads to that file
     bool printer = false;   // bound to the printer device
@@ -54,8 +54,6 @@ struct TEXTMODES_API TextFile {
     TextFile* prev = nullptr;  // every TextFile, for the flush at exit
     TextFile* next = nullptr;
 };
-
-using CallSite = pf::CallSite;
 
 TEXTMODES_API void Assign(TextFile& f, std::string_view name);
 TEXTMODES_API void AssignStdOut(TextFile& f);   // standard output, handle 1

@@ -127,7 +127,7 @@ void conWriteRaw(std::string_view bytes);
 }  // namespace pf::internal
 
 // newfile.cpp: files the program makes, never through a link at their name.
-// Each registers the new file's removal on every way out (platform/cleanup.h)
+// Each registers the new file's removal on every way out (platform/runtime/cleanup.h)
 // in `slot`, with signals held so that no way out misses it, and returns a
 // descriptor, or -1 with errno set. The removal, on a way out or by
 // removeMade, takes the name only while it still leads to the file made.

@@ -101,7 +101,9 @@ struct CharSet {
 };
 static_assert(sizeof(CharSet) == 32);
 
-// The 80-bit extended real of the x86-64.
+// The extended real: long double, the 80-bit extended real on x86-64 and i686,
+// 128 bits on aarch64 and s390x (the figures each prints are in
+// docs/platform.md, "Systems").
 using Extended = long double;
 
 }  // namespace textmodes

@@ -82,7 +82,7 @@ namespace crci {
 // one is open, every way out of the program puts its attributes back: the
 // fatal errors and aborts of the module through the attribute routines, every
 // other way (a signal included) through the exit path's fixed table
-// (platform/cleanup.h), which holds the permission bits clearing changed.
+// (platform/runtime/cleanup.h), which holds the permission bits clearing changed.
 struct CrcSource {
     pf::ByteFile file;
     std::uint8_t savedAttr = 0;
