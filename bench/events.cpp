@@ -32,7 +32,7 @@
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/private/testing.h>
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 
 namespace {
 

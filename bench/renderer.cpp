@@ -34,7 +34,7 @@
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/private/testing.h>
 #include "interleave.h"
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 
 namespace {
 

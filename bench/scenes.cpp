@@ -38,7 +38,7 @@
 #include <textmodes/platform/terminal/private/rowmoves.h>
 #include <textmodes/platform/terminal/private/terminfo.h>
 #include <textmodes/platform/text/cp437.h>
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 
 #include <curses.h>   // last: its macros (move, scroll, ...) would rename what the others declare
 

@@ -24,7 +24,7 @@
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/sgr.h>
 #include <textmodes/platform/terminal/private/terminfo.h>
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 
 namespace {
 

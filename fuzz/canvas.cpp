@@ -2,7 +2,7 @@
 // broken UTF-8, control characters, marks without a character), widths,
 // scrolls, fills, clearing and classic writes in between, on a screen of any
 // size up to 60 by 8: after every step the cells are the model's
-// (tests/unit/screen/cell_model.h), and drawn by the renderer the model
+// (tests/unit/terminal/screen/cell_model.h), and drawn by the renderer the model
 // terminal shows them, wide characters whole, every byte understood.
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <textmodes/platform/terminal/private/surface.h>
 #include <textmodes/platform/terminal/screen.h>
 #include "common.h"
-#include "unit/screen/cell_model.h"
+#include "unit/terminal/screen/cell_model.h"
 
 namespace {
 

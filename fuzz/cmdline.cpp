@@ -18,7 +18,7 @@
 #include <textmodes/platform/private/testing.h>
 #include "common.h"
 #include "unit/cmdline/model.h"
-#include "unit/platform/utf8_reference.h"
+#include "unit/text/utf8_reference.h"
 
 namespace {
 

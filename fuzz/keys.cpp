@@ -18,7 +18,7 @@
 #include <textmodes/platform/terminal/private/console_input.h>
 #include <textmodes/platform/text/cp437.h>
 #include "common.h"
-#include "unit/platform/utf8_reference.h"
+#include "unit/text/utf8_reference.h"
 
 namespace {
 

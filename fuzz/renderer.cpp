@@ -1,4 +1,4 @@
-// The renderer against a model of a terminal (tests/unit/screen/vt_model.h):
+// The renderer against a model of a terminal (tests/unit/terminal/screen/vt_model.h):
 // a screen of any size up to 255 by 255, in 16 or 8 colours, with or without
 // an alternate screen, on a terminal of its size, a smaller or a larger one,
 // any cells changed between drawings (classic bytes, wide characters over
@@ -17,7 +17,7 @@
 
 #include <textmodes/platform/terminal/private/renderer.h>
 #include "common.h"
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 
 namespace {
 

@@ -4,13 +4,15 @@
 //
 // The list fills the screen, the selected item on a coloured bar; a clock
 // runs in the top right corner. Up, Down, PgUp, PgDn, Home and End move the
-// bar, and so does a click on an item; Ins (or a) adds an item after it,
-// Enter (or e) edits it, Del (or d) deletes it, F3 (or c) picks the bar's
-// colour from the colour panel, F2 (or s) saves, Esc (or q) quits, asking
-// first whether to save what changed. Ctrl-C asks the same, even while an
-// item is being typed (what was typed is kept as an item). A paste adds
-// each of its lines as an item (in the Add line too: its first line ends the
-// line, the rest follow). The screen follows the terminal's size.
+// bar, and so do a click on an item and the wheel; Ins (or a) adds an item
+// after it, Enter (or e, or a double click) edits it, Del (or d) deletes it,
+// F3 (or c) picks the bar's colour from the colour panel, F2 (or s) saves,
+// Esc (or q) quits, asking first (Yes, No or Cancel) whether to save what
+// changed; a click on a key of the bottom line does what it names. Ctrl-C
+// asks the same, even while an item is being typed (what was typed is kept
+// as an item). A paste adds each of its lines as an item (in the Add line
+// too: its first line ends the line, the rest follow). The screen follows
+// the terminal's size.
 //
 // The file is UTF-8 text, one item per line, and every item is kept as it
 // is, whatever its characters or its length, and saved byte for byte. A
@@ -20,45 +22,36 @@
 // read) asks first; a name that is not a plain file is never written
 // (listfile.h has the rules, apart from the screen).
 //
-// Written against the screen and the input for new programs (UTF-8 text in
-// styles; the event read, with pastes as events, mouse reports, resizes and a
-// time limit for the clock; the editing line by grapheme cluster, with the
-// list as its history) and the screen kit: the colour panel, a yes-or-no
-// question, Ctrl-C as a key and an exit step with a context.
+// Written on the widgets (a scrolling list, a status line of keys, a
+// message box, the event loop with a clock timer and the editing line) and
+// the screen kit: the colour panel, a yes-or-no question, Ctrl-C as a key
+// and an exit step with a context.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <textmodes/modules/colorpanel/colorpanel.h>
+#include <textmodes/modules/widgets/widgets.h>
 #include <textmodes/platform/runtime/clock.h>
 #include <textmodes/platform/runtime/runtime.h>
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/events.h>
-#include <textmodes/platform/terminal/input.h>
-#include <textmodes/platform/terminal/lineedit.h>
-#include <textmodes/platform/terminal/canvas.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/text/cp437.h>
-#include <textmodes/platform/text/numtext.h>
 #include <textmodes/platform/text/utf8.h>
 
 #include "listfile.h"
 
 namespace {
 
-constexpr std::uint8_t kBarsAttr = 0x70;     // the title and help lines
-constexpr std::uint8_t kItemAttr = 0x07;
-constexpr std::uint8_t kFieldAttr = 0x1F;
-constexpr std::uint16_t kKeyF2 = 0x3C00, kKeyF3 = 0x3D00, kKeyF4 = 0x3E00, kKeyCtrlC = 0x2E03;
-constexpr int kClockMs = 1000;
+constexpr std::uint8_t kBarsAttr = 0x70, kItemAttr = 0x07, kFieldAttr = 0x1F;
 
 struct App {
     todo::ListFile file;
     std::vector<std::string> items;   // UTF-8, each as typed or read
-    int selected = 0;       // the bar's item, 0-based (0 also when the list is empty)
-    int top = 0;            // the first item shown
     std::uint8_t barAttr = 0x1E;
     bool changed = false;
     std::string status;
@@ -68,71 +61,80 @@ struct App {
 // outlive main's frame (a return from main runs them after its objects are gone).
 App app;
 
-int width() { return tmx::screenSize().columns; }
-int height() { return tmx::screenSize().rows; }
-int listRows() { return height() > 3 ? height() - 3 : 1; }   // between the title, the status and the help line
-int count() { return static_cast<int>(app.items.size()); }
+std::size_t count() { return app.items.size(); }
 
-// ---- Drawing ----
-
-// UTF-8 text on a row from `col`, cut or padded to `columns` cells: every
-// character as the terminal draws it (wide ones in two cells, accents on
-// their letters), broken UTF-8 and control characters as visible symbols.
-void drawText(std::string_view utf8, int row, int col, int columns, std::uint8_t attr) {
-    if (columns > 0) tmx::putPadded(row, col, utf8, tmx::classicStyle(attr), columns);
-}
-
-void drawClock() {
-    pf::ClockTime t = pf::getTime();
-    ShortString clock = pf::intStr(t.hour, 2) + ":" + pf::intStr(t.minute, 2) + ":" + pf::intStr(t.second, 2);
-    for (std::size_t i = 0; i < clock.size(); ++i)
-        if (clock.ch[i] == ' ') clock.ch[i] = '0';
-    tmx::put(1, width() - static_cast<int>(clock.size()) + 1, pf::toUtf8(clock.view()), tmx::classicStyle(kBarsAttr));
-}
-
-void drawBars() {
-    drawText(" To-do: " + app.file.path + (app.changed ? " *" : ""), 1, 1, width(), kBarsAttr);
-    drawClock();
-    drawText(" Ins add  Enter edit  Del delete  F2 save  F3 colour  Esc quit", height(), 1, width(), kBarsAttr);
-    drawText(app.status, height() - 1, 1, width(), kItemAttr);
-}
-
-void drawList() {
-    const int rows = listRows(), n = count();
-    if (app.selected >= n) app.selected = n > 0 ? n - 1 : 0;
-    if (app.selected < app.top) app.top = app.selected;
-    if (app.selected >= app.top + rows) app.top = app.selected - rows + 1;
-    for (int row = 0; row < rows; ++row) {
-        const int index = app.top + row;
-        if (index < n) {
-            std::uint8_t attr = index == app.selected ? app.barAttr : kItemAttr;
-            drawText(" " + app.items[static_cast<std::size_t>(index)], 2 + row, 1, width(), attr);
-        } else {
-            drawText(n == 0 && row == 0 ? " (no items: Ins adds one)" : "", 2 + row, 1, width(), kItemAttr);
-        }
+// A row of text across its place, in one classic attribute; the title's
+// row ends with the clock.
+struct Row : tmx::Widget {
+    std::function<std::string()> text;
+    std::uint8_t attr = kItemAttr;
+    std::string clock;
+    void draw() override {
+        tmx::putPadded(area_.row, area_.col, text(), tmx::classicStyle(attr), area_.columns);
+        tmx::put(area_.row, area_.col + area_.columns - static_cast<int>(clock.size()), clock, tmx::classicStyle(attr));
     }
-}
+    tmx::Answer handle(const tmx::Event&) override { return tmx::Answer::Ignored; }
+};
 
-void drawAll() {
-    pf::hideCursor();
-    drawBars();
-    drawList();
-}
+// The items, each after a blank, and a word on what to do when there are none.
+struct Items : tmx::ScrollList {
+    void draw() override {
+        ScrollList::draw();
+        if (count() == 0) tmx::putPadded(area_.row, area_.col, " (no items: Ins adds one)", tmx::theme().list, area_.columns);
+    }
+};
 
-void say(std::string text) {
-    app.status = std::move(text);
-    drawBars();
-}
+// The line an item is typed in, on the status row: Enter gives it, Esc
+// cancels, Up and Down step through the items as its history.
+struct ItemLine : tmx::Widget {
+    std::string prompt, text, typed;
+    bool given = false;
+    std::size_t back = 0;   // the history's step: 0 what was typed, k the k-th item from the end
+    int row() const { return area_.row + area_.rows - 2; }
+    void draw() override { tmx::putPadded(row(), 1, prompt, tmx::classicStyle(kItemAttr), static_cast<int>(prompt.size())); }
+    bool editing(tmx::EditRequest& r) override {
+        r = {&text, row(), static_cast<int>(prompt.size()) + 1, area_.columns - static_cast<int>(prompt.size()),
+             tmx::classicStyle(kFieldAttr), 0};
+        return true;
+    }
+    tmx::Answer handle(const tmx::Event& e) override {
+        if (e.kind != tmx::EventKind::Key) return tmx::Answer::Ignored;
+        if (e.key == pf::kKeyCtrlC) return tmx::Answer::Ignored;   // it ends the line's loop
+        if (e.key == pf::kKeyEnter || e.key == pf::kKeyEsc) {
+            given = e.key == pf::kKeyEnter && !text.empty();
+            return tmx::Answer::Done;
+        }
+        const std::size_t to = e.key == pf::kKeyUp ? std::min(back + 1, count()) : e.key == pf::kKeyDown && back > 0 ? back - 1 : back;
+        if (back == 0) typed = text;
+        if (to != back) text = to == 0 ? typed : app.items[count() - to];
+        back = to;
+        return tmx::Answer::Handled;
+    }
+};
+
+Row title, statusRow;
+Items list;
+tmx::StatusLine keys;
+tmx::Group screen;
+
+void say(std::string text) { app.status = std::move(text); }
 
 std::string number(std::size_t n, const char* one, const char* many) {
-    return std::string(pf::intStr(static_cast<long long>(n)).view()) + " " + (n == 1 ? one : many);
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string clockText() {
+    pf::ClockTime t = pf::getTime();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return text;
 }
 
 // A question on the status line, No unless the user says yes.
 bool ask(const std::string& question) {
-    drawText("", height() - 1, 1, width(), kItemAttr);
-    const std::string shown = pf::utf8ToCp437(question);
-    return pf::yesOrNo(shown, height() - 1, 2, kItemAttr, false);
+    const int row = tmx::screenSize().rows - 1;
+    tmx::putPadded(row, 1, "", tmx::classicStyle(kItemAttr), tmx::screenSize().columns);
+    return pf::yesOrNo(pf::utf8ToCp437(question), row, 2, kItemAttr, false);
 }
 
 // ---- The file ----
@@ -181,16 +183,14 @@ bool save() {
         return false;
     }
     const todo::Saved r = todo::save(app.file, app.items);
-    const std::string why = std::string(todo::errorText(r.error)) + ", error " +
-                            std::string(pf::intStr(r.error).view());
+    const std::string why = std::string(todo::errorText(r.error)) + ", error " + std::to_string(r.error);
     if (!r.inPlace) {
         say(app.file.path + " cannot be written (" + why + "): nothing saved, the list is kept.");
         return false;
     }
     app.changed = false;
-    std::string s = "Saved " + number(app.items.size(), "item", "items") + ".";
-    if (r.error != 0) s += " The folder could not be flushed to the disk (" + why + ").";
-    say(s);
+    say("Saved " + number(app.items.size(), "item", "items") + "." +
+        (r.error != 0 ? " The folder could not be flushed to the disk (" + why + ")." : ""));
     return true;
 }
 
@@ -198,84 +198,54 @@ bool save() {
 // fails keeps the program and the list: the reason is on the status line.
 void quit() {
     if (app.changed) {
-        drawText("", height() - 1, 1, width(), kItemAttr);
-        if (pf::yesOrNo("Save changes? ", height() - 1, 2, kItemAttr, true) && !save()) {
-            drawAll();
-            return;
-        }
+        const tmx::Choice c = tmx::messageBox("todo", "Save changes?", tmx::Buttons::YesNoCancel);
+        if (c == tmx::Choice::Cancel || (c == tmx::Choice::Yes && !save())) return;
     }
     pf::halt(0);
 }
 
 // ---- Editing ----
 
-// An item typed on the status line: Enter gives it (when not empty), Esc
-// cancels. Ctrl-C and the end of input keep what was typed (`keep` runs on
-// it) and then ask whether to save. The clock goes on while it is typed; at
-// a new size the screen is laid out again and the line follows to the new
-// status line, with its text and cursor.
-bool typeItem(std::string_view prompt, std::string& text, void (*keep)(const std::string&)) {
-    const std::string shown(prompt);
-    drawText(shown, height() - 1, 1, width(), kItemAttr);
-    tmx::LineField field;
-    field.row = height() - 1;
-    field.col = static_cast<int>(shown.size()) + 1;
-    field.style = tmx::classicStyle(kFieldAttr);
-    field.history = [](int back) -> std::optional<std::string> {
-        if (back < 0 || back >= count()) return std::nullopt;
-        return app.items[static_cast<std::size_t>(count() - 1 - back)];
-    };
-    field.tickMs = kClockMs;
-    field.onTick = [shown](tmx::LineField& f, bool resized) {
-        if (!resized) return drawClock();
-        drawAll();
-        drawText(shown, height() - 1, 1, width(), kItemAttr);
-        f.row = height() - 1;
-    };
-    const tmx::EditResult end = tmx::editLine(text, field);
-    app.status.clear();
-    if (end == tmx::EditResult::CtrlC || end == tmx::EditResult::EndOfInput) {
-        if (!text.empty()) keep(text);
-        drawAll();
-        quit();
-        return false;
-    }
-    drawAll();
-    return end == tmx::EditResult::Enter && !text.empty();
-}
-
 void addItem(const std::string& text) {
-    const int at = count() == 0 ? 0 : app.selected + 1;
-    app.items.insert(app.items.begin() + at, text);
-    app.selected = at;
+    const std::size_t at = count() == 0 ? 0 : list.selected() + 1;
+    app.items.insert(app.items.begin() + static_cast<long>(at), text);
+    list.select(at);
     app.changed = true;
 }
 
 void replaceItem(const std::string& text) {
-    if (app.selected >= count()) return;
-    app.items[static_cast<std::size_t>(app.selected)] = text;
+    if (list.selected() >= count()) return;
+    app.items[list.selected()] = text;
     app.changed = true;
 }
 
-void add() {
-    std::string text;
-    if (typeItem(" Add: ", text, addItem)) addItem(text);
-    drawAll();
+// An item typed on the status line, the clock going on and the line
+// following the screen's size. Ctrl-C and the end of input keep what was
+// typed (`keep` runs on it) and then ask whether to save.
+void typeItem(std::string prompt, std::string text, void (*keep)(const std::string&)) {
+    ItemLine line;
+    line.prompt = std::move(prompt);
+    line.text = std::move(text);
+    tmx::Loop editing;
+    const bool ended = editing.run(line);
+    app.status.clear();
+    if (ended && line.given) keep(line.text);
+    if (ended) return;
+    if (!line.text.empty()) keep(line.text);
+    quit();
 }
+
+void add() { typeItem(" Add: ", "", addItem); }
 
 void edit() {
-    if (app.selected >= count()) return;
-    std::string text = app.items[static_cast<std::size_t>(app.selected)];
-    if (typeItem(" Edit: ", text, replaceItem)) replaceItem(text);
-    drawAll();
+    if (list.selected() < count()) typeItem(" Edit: ", app.items[list.selected()], replaceItem);
 }
 
-void remove() {
-    if (app.selected < count()) {
-        app.items.erase(app.items.begin() + app.selected);
-        app.changed = true;
-    }
-    drawAll();
+void removeItem() {
+    if (list.selected() >= count()) return;
+    app.items.erase(app.items.begin() + static_cast<long>(list.selected()));
+    list.refresh();
+    app.changed = true;
 }
 
 // A paste is text, never keys: each of its lines an item, after the bar's
@@ -290,49 +260,27 @@ void paste(std::string_view text) {
         }
         text.remove_prefix(std::min(end + 1, text.size()));
     }
-    drawAll();
     if (added != 0) say(number(added, "item", "items") + " pasted.");
 }
 
 void pickColour() {
     std::uint8_t picked = ColorPanel(0, 0, app.barAttr, pf::kDoubleLineFrame, 0, true, false, true, " Bar colour ");
     if (picked < 128) app.barAttr = picked;
-    drawAll();   // the panel turns the mouse reports off as it goes: the next read turns them on again
+    tmx::theme().listBar = tmx::theme().listBarUnfocused = tmx::classicStyle(app.barAttr);
 }
 
-void move(int by) {
-    app.selected += by;
-    if (app.selected >= count()) app.selected = count() - 1;
-    if (app.selected < 0) app.selected = 0;
-    drawList();
-}
-
-void click(const tmx::Mouse& m) {
-    if (!m.press || m.motion || m.button != tmx::Mouse::Button::Left) return;   // left presses only
-    int index = app.top + m.row - 2;
-    if (m.row >= 2 && m.row < 2 + listRows() && index < count()) {
-        app.selected = index;
-        drawList();
-    }
-}
-
-void key(std::uint16_t k) {
-    const char c = static_cast<char>(k & 0xFF);
-    if (k == pf::kKeyUp) return move(-1);
-    if (k == pf::kKeyDown) return move(+1);
-    if (k == pf::kKeyPgUp) return move(-listRows());
-    if (k == pf::kKeyPgDn) return move(+listRows());
-    if (k == pf::kKeyHome) return move(-count());
-    if (k == pf::kKeyEnd) return move(+count());
-    if (k == pf::kKeyIns || c == 'a') return add();
-    if (k == pf::kKeyEnter || k == kKeyF4 || c == 'e') return edit();
-    if (k == pf::kKeyDel || c == 'd') return remove();
-    if (k == kKeyF2 || c == 's') {
-        save();
-        return;
-    }
-    if (k == kKeyF3 || c == 'c') return pickColour();
-    if (k == pf::kKeyEsc || k == kKeyCtrlC || c == 'q' || c == 3) quit();   // 3 also at the end of input
+// The keys of letters, and those the list would take otherwise (F3 is its
+// next match); the other
+// keys go to the list and then to the bottom line's hints.
+bool onEvent(const tmx::Event& e) {
+    if (e.kind == tmx::EventKind::Paste) paste(e.text);
+    if (e.kind != tmx::EventKind::Key) return e.kind == tmx::EventKind::Paste;
+    const char c = static_cast<char>(e.key & 0xFF);
+    const std::function<void()> action = c == 'a' ? add : c == 'e' || e.key == pf::kKeyF4 ? edit : c == 'd' ? removeItem
+                                         : c == 's' ? [] { save(); } : c == 'c' || e.key == pf::kKeyF3 ? pickColour
+                                         : c == 'q' || c == 3 ? quit : std::function<void()>();   // 3 also at the end of input
+    if (action) action();
+    return static_cast<bool>(action);
 }
 
 }  // namespace
@@ -345,17 +293,28 @@ int main(int argc, char** argv) {
     pf::conCtrlCKey(true);
     pf::screenFollows(true);
     pf::clrScr();
-    tmx::mouseEvents(true);
+    tmx::Theme& th = tmx::theme();
+    th.list = tmx::classicStyle(kItemAttr);
+    th.listBar = th.listBarUnfocused = tmx::classicStyle(app.barAttr);
+    th.status = th.statusKey = tmx::classicStyle(kBarsAttr);
+    title.attr = kBarsAttr;
+    title.text = [] { return " To-do: " + app.file.path + (app.changed ? " *" : ""); };
+    statusRow.text = [] { return app.status; };
+    list.count = count;
+    list.item = [](std::size_t i) { return tmx::ListItem{" " + app.items[i], {}}; };
+    list.searchable = list.indicator = false;
+    keys.hints = {{"Ins", "add", pf::kKeyIns, add}, {"Enter", "edit", 0, edit}, {"Del", "delete", pf::kKeyDel, removeItem},
+                  {"F2", "save", pf::kKeyF2, [] { save(); }}, {"F3", "colour", pf::kKeyF3, pickColour}, {"Esc", "quit", pf::kKeyEsc, quit}};
+    screen.add(title, [](const tmx::Rect& a) { return tmx::Rect{a.row, a.col, 1, a.columns}; }, false);
+    screen.add(list, [](const tmx::Rect& a) { return tmx::Rect{a.row + 1, a.col, std::max(a.rows - 3, 1), a.columns}; });
+    screen.add(statusRow, [](const tmx::Rect& a) { return tmx::Rect{a.row + a.rows - 2, a.col, 1, a.columns}; }, false);
+    screen.add(keys, [](const tmx::Rect& a) { return tmx::Rect{a.row + a.rows - 1, a.col, 1, a.columns}; }, false);
+    tmx::Loop loop;
+    loop.every(1000, [] { title.clock = clockText(); });
+    loop.onEvent = onEvent;
+    title.clock = clockText();
     load();
-    drawAll();
-    for (;;) {
-        tmx::Event e = tmx::readEvent(kClockMs);
-        switch (e.kind) {
-            case tmx::EventKind::None: drawClock(); break;
-            case tmx::EventKind::Resize: drawAll(); break;
-            case tmx::EventKind::Mouse: click(e.mouse); break;
-            case tmx::EventKind::Key: key(e.key); break;
-            case tmx::EventKind::Paste: paste(e.text); break;
-        }
-    }
+    for (;;)
+        if (loop.run(screen)) edit();   // Enter or a double click on an item
+        else quit();                    // Ctrl-C
 }

@@ -1,5 +1,5 @@
 // The library as a host program meets it: the heap size, the arguments after
-// start-up, and a module used before start-up. Driven by tests/extra/library.py.
+// start-up, and a module used before start-up. Driven by tests/extra/library/library.py.
 //     library_probe args ARG...    removes "args" and ARG 1 from argv after start-up, then parses
 //                                  the command tail
 //     library_probe keep ARG...    the same with argv left as it is

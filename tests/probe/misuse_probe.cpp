@@ -1,5 +1,5 @@
 // Misuse the library names: the terminal used before pf::startUp, and the
-// library called from a second thread. Driven by tests/extra/misuse.py.
+// library called from a second thread. Driven by tests/extra/library/misuse.py.
 //     misuse_probe [start] screen   the screen kit (writeAt), pf::startUp first with "start"
 //     misuse_probe [start] key      a key read (raw mode on a terminal)
 //     misuse_probe thread heap      a tmx::LongStr made on a second thread after pf::startUp

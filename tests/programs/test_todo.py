@@ -12,7 +12,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
+from harness import SANITIZE, SOURCE, Tmux, program, scratch_folder, screen_cells, shlex_quote, tmux_resize, wait_until
 
 ITEMS = "caf\u00e9 au lait\nBuy bread\nPay \u20ac5 rent\n".encode("utf-8")
 BAR = 0x1E            # the bar's colour at the start: yellow on blue
@@ -128,7 +128,7 @@ class Todo(TodoRun, unittest.TestCase):
         t.keys("DC")
         self.wait_bar(t, "Buy bread")
         t.keys("Escape")
-        t.wait_for("Save changes? [Y]")
+        t.wait_for("Save changes?")
         t.keys("n")
         self.assertEqual(self.exit_status(t), 0)
         self.assertEqual(self.file(t), ITEMS, "not saved: the file as it was")
@@ -140,10 +140,30 @@ class Todo(TodoRun, unittest.TestCase):
         t.literal("half typed")
         t.wait_for(" Add: half typed")
         t.keys("C-c")
-        t.wait_for("Save changes? [Y]")
+        t.wait_for("Save changes?")
         t.keys("y")
         self.assertEqual(self.exit_status(t), 0)
         self.assertEqual(self.file(t), ITEMS + b"half typed\n")
+
+    def test_the_list_is_the_editing_line_s_history(self):
+        # Up steps back through the items from the last, Down forward again to what was typed.
+        t = self.start(files={"todo.txt": ITEMS})
+        t.keys("IC")
+        t.wait_for(" Add:")
+        t.literal("mine")
+        t.keys("Up")
+        t.wait_for(" Add: Pay \u20ac5 rent")
+        t.keys("Up")
+        t.wait_for(" Add: Buy bread")
+        t.keys("Down")
+        t.wait_for(" Add: Pay \u20ac5 rent")
+        t.keys("Down")
+        t.wait_for(" Add: mine")
+        t.keys("Up", "Up")
+        t.wait_for(" Add: Buy bread")
+        t.literal(" again")
+        t.keys("Enter")
+        self.wait_bar(t, "Buy bread again")
 
     def test_ctrl_c_in_the_list_with_nothing_changed_ends_at_once(self):
         t = self.start(files={"todo.txt": ITEMS})
@@ -209,6 +229,16 @@ class Todo(TodoRun, unittest.TestCase):
         self.wait_bar(t, "Buy bread")
         picture = "\n".join(line.rstrip() for line in t.capture().rstrip("\n").split("\n"))
         picture_in_docs(self, picture)
+
+
+class Length(unittest.TestCase):
+    def test_the_editor_is_as_long_as_its_page_says_and_shorter_than_279_code_lines(self):
+        with open(os.path.join(SOURCE, "examples", "todo", "todo.cpp"), encoding="utf-8") as f:
+            code = [l for l in f if l.strip() and not l.strip().startswith("//")]
+        with open(os.path.join(SOURCE, "docs", "layer.md"), encoding="utf-8") as f:
+            stated = int(re.search(r"The to-do editor is (\d+) code lines", f.read()).group(1))
+        self.assertEqual(len(code), stated, "docs/layer.md gives todo's length")
+        self.assertLess(len(code), 279)
 
 
 def read_only_folder(test, folder):
@@ -344,7 +374,9 @@ class TodoKeepsTheUsersData(TodoRun, unittest.TestCase):
         self.wait_bar(t, "milk")
 
     def test_too_many_open_files_is_told_and_the_file_is_old_or_new_whole(self):
-        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -n 5")
+        # Under UBSan the first type check of each widget reads memory through a pipe of its own (two
+        # descriptors, where a limit of 5 leaves the program one): one more there.
+        t = self.start(files={"todo.txt": ITEMS}, before="ulimit -n " + ("6" if SANITIZE else "5"))
         t.wait_for("3 items read.")
         self.add(t, "Keep me")
         t.keys("s")

@@ -13,7 +13,7 @@
 #include <textmodes/platform/terminal/events.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/terminal/style.h>
-#include "unit/console/pty_child.h"
+#include "unit/terminal/console/pty_child.h"
 
 namespace {
 

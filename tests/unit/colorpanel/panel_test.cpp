@@ -9,7 +9,7 @@
 #include <textmodes/platform/terminal/console.h>
 #include <textmodes/platform/terminal/screen.h>
 #include <textmodes/platform/private/testing.h>
-#include "unit/screen/headless.h"
+#include "unit/terminal/screen/headless.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <textmodes/platform/terminal/input.h>
 #include <textmodes/platform/terminal/lineedit.h>
 #include <textmodes/platform/runtime/runtime.h>
-#include "unit/console/pty_child.h"
+#include "unit/terminal/console/pty_child.h"
 
 namespace {
 

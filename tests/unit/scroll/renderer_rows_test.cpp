@@ -11,7 +11,7 @@
 #include <textmodes/platform/terminal/private/renderer.h>
 #include <textmodes/platform/terminal/private/rowmoves.h>
 #include <textmodes/platform/terminal/private/terminfo.h>
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 #include "unit/scroll/entries.h"
 #include "unit/scroll/scenes.h"
 

@@ -13,7 +13,7 @@
 
 #include <textmodes/platform/terminal/private/rowmoves.h>
 #include <textmodes/platform/terminal/private/terminfo.h>
-#include "unit/screen/vt_model.h"
+#include "unit/terminal/screen/vt_model.h"
 #include "unit/scroll/entries.h"
 
 namespace {

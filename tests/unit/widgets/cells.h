@@ -5,7 +5,7 @@
 #include <string>
 
 #include <textmodes/modules/widgets/widgets.h>
-#include "unit/screen/headless.h"   // the tests run on the cells alone, off any terminal
+#include "unit/terminal/screen/headless.h"   // the tests run on the cells alone, off any terminal
 
 namespace widgets_test {
 
