@@ -246,6 +246,25 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
                 ++b;
             for (int k = a; k <= b; ++k) shiftOf[static_cast<std::size_t>(k)] = s;
         }
+        // Then each band grows over the rows next to it that no band holds
+        // and that come nearer what is wanted at its shift than where they
+        // are: rows that moved with the band but differ from it in a few
+        // cells (a scroll indicator's thumb, a mark), drawn over after the
+        // scroll. Two bands of one shift a row or two apart become one.
+        const auto nearer = [&](int k, int s) {
+            return k >= 0 && k < rows && k + s >= 0 && k + s < rows && shiftOf[static_cast<std::size_t>(k)] == 0 &&
+                   rowCost(k, source[static_cast<std::size_t>(k + s)]) < rowCost(k, source[static_cast<std::size_t>(k)]);
+        };
+        for (int a = 0; a < rows;) {
+            const int s = shiftOf[static_cast<std::size_t>(a)];
+            int b = a;
+            while (b + 1 < rows && shiftOf[static_cast<std::size_t>(b + 1)] == s) ++b;
+            if (s != 0) {
+                for (int k = a - 1; nearer(k, s); --k) shiftOf[static_cast<std::size_t>(k)] = s;
+                while (b + 1 < rows && nearer(b + 1, s)) shiftOf[static_cast<std::size_t>(++b)] = s;
+            }
+            a = b + 1;
+        }
         // The band that saves the most, with its sequences counted. The
         // rows' costs where they are come last: where one band is all there
         // is, they are added only until it pays.
@@ -257,6 +276,14 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
             if (s != 0) bands.push_back(RowShift{s > 0 ? a : a + s, s > 0 ? b + s : b, s});
             a = b + 1;
         }
+        // Bands of one shift with rows between them that do not match (a
+        // scroll indicator's thumb that stepped, a mark that moved) are
+        // tried as one band too: one scroll and those rows drawn over can
+        // be fewer bytes than two scrolls, or than one and the rest drawn.
+        const std::size_t found = bands.size();
+        for (std::size_t i = 0; i < found; ++i)
+            for (std::size_t j = i + 1; j < found && bands[j].shift == bands[i].shift; ++j)
+                bands.push_back(RowShift{bands[i].top, bands[j].bottom, bands[i].shift});
         int bestGain = 0;
         RowShift best;
         for (const RowShift& move : bands) {
@@ -266,7 +293,7 @@ std::vector<RowShift> planRowShifts(std::span<const std::uint64_t> shown, std::s
             applyRowShift(after, 1, RowShift{0, move.bottom - move.top, move.shift}, -1);
             int gain = -static_cast<int>(bytes);
             for (int r = move.top; r <= move.bottom; ++r) gain -= rowCost(r, after[static_cast<std::size_t>(r - move.top)]);
-            for (int r = move.top; r <= move.bottom && (bands.size() > 1 || gain <= 0); ++r)
+            for (int r = move.top; r <= move.bottom && (found > 1 || gain <= 0); ++r)
                 gain += rowCost(r, source[static_cast<std::size_t>(r)]);
             if (gain > bestGain) bestGain = gain, best = move;
         }

@@ -3,11 +3,14 @@
 //
 // The planner compares what the terminal shows with the new screen row by
 // row, through one hash per row, and finds the bands of rows that moved up
-// or down (a viewer's line or page, a list that scrolls, a log). It chooses
-// the scrolls that make the terminal move them at fewer bytes than drawing
-// them again; the renderer then draws only the rows that came in. It knows
-// nothing of cells: the renderer gives it the hashes and the cost of
-// drawing a row over what a row shows.
+// or down (a viewer's line or page, a list that scrolls, a log). A row that
+// moved with a band but differs in a few cells (a scroll indicator's thumb
+// that stepped, a mark) goes with the band where that costs fewer bytes,
+// its cells drawn over afterwards. It chooses the scrolls that make the
+// terminal move them at fewer bytes than drawing them again; the renderer
+// then draws only the rows that came in and the cells that still differ.
+// It knows nothing of cells: the renderer gives it the hashes and the cost
+// of drawing a row over what a row shows.
 //
 // The sequences are those of ECMA-48 (CSI ... r, S, T, L, M, K, X, b, and
 // the index and reverse index the entry gives), each used only where the

@@ -143,4 +143,31 @@ TEST(RendererRows, TheScenesTakeFewerBytesWhereTheEntryHasTheMeans) {
     }
 }
 
+// A list that scrolls by a row a frame, with and without its scroll
+// indicator: the frames with it take at most the bytes of those without it
+// and of drawing three cells anew (a cursor position, a style change and a
+// character each: the thumb's old and new cells, and the indicator's cell
+// on the row that came in), the band of rows scrolled whole although two
+// of its rows differ from where they came from in the indicator's cell.
+TEST(RendererRows, AListsIndicatorCostsOnlyItsCellsWhenTheRowsScroll) {
+    for (const char* term : {"xterm-256color", "linux", "vt100"}) {
+        std::vector<long> bytes[2];
+        for (bool indicator : {false, true}) {
+            Screen s(80, 24);
+            Terminal t(term, 80, 24);
+            std::string failure;
+            for (int n = 0; n < 60; ++n) {
+                scrolledList(s, n, indicator);
+                const long sent = t.frame(s, &failure);
+                ASSERT_GE(sent, 0) << failure;
+                bytes[indicator].push_back(sent);
+            }
+        }
+        for (int n = 24; n < 60; ++n) {
+            SCOPED_TRACE(std::string(term) + ", frame " + std::to_string(n));
+            EXPECT_LE(bytes[1][n], bytes[0][n] + 3 * (8 + 12 + 1));
+        }
+    }
+}
+
 }  // namespace

@@ -285,7 +285,20 @@ TEST(RowShifts, TheScenesThatScrollAreScrolledAndTheOthersAreNot) {
     shortRows[0][39] = 'a', shortRows[1][39] = 'b';
     std::vector<std::string> shortAfter = shortRows;
     shortAfter[0][39] = 'b', shortAfter[1][39] = 'z';
+    // A list one line further on, its scroll indicator in the last column:
+    // the thumb a row lower, so that two rows of the band differ from
+    // where they came from in that one cell; and a viewer one line down
+    // whose first row came with a mark in its last column.
+    const auto withIndicator = [](int first, int thumb) {
+        std::vector<std::string> v = viewer(first, 24);
+        for (int y = 0; y < 23; ++y) v[static_cast<std::size_t>(y)][39] = y == thumb ? '#' : '|';
+        return v;
+    };
+    std::vector<std::string> marked = viewer(2, 24);
+    marked[0][39] = '*';
     const Case cases[] = {
+        {"a list one line down, its indicator's thumb a row lower", {withIndicator(1, 4), withIndicator(2, 5)}, {{0, 22, 1}}},
+        {"viewer one line down, a mark on the first row", {viewer(1, 24), marked}, {{0, 22, 1}}},
         {"viewer one line down", {viewer(1, 24), viewer(2, 24)}, {{0, 22, 1}}},
         {"viewer three lines up", {viewer(10, 24), viewer(7, 24)}, {{0, 22, -3}}},
         {"viewer one line down, the status changed", {viewer(1, 24), viewer(2, 24, "line 2")}, {{0, 22, 1}}},

@@ -3,6 +3,7 @@
 // default colours, write runs of one cell and move bands of rows at random.
 #pragma once
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -59,6 +60,19 @@ inline void viewerAt(Screen& s, int first) {
     s.text(0, s.rows - 1, " line " + std::to_string(first), tmx::classicStyle(0x30), s.columns);
 }
 
+// A list of 100 items whose bar goes down one item a frame, the rows
+// scrolling once it reaches the last; with a scroll indicator in the last
+// column, its thumb stepping a row down now and then as the rows scroll.
+inline void scrolledList(Screen& s, int n, bool indicator) {
+    constexpr int kItems = 100;
+    const int top = std::max(0, n - (s.rows - 1)), width = indicator ? s.columns - 1 : s.columns;
+    const int thumb = top * (s.rows - 1) / (kItems - s.rows);
+    for (int y = 0; y < s.rows; ++y) {
+        s.text(0, y, " item " + std::to_string(top + y), top + y == n ? kBar : kBlue, width);
+        if (indicator) s.fill(width, y, 1, y == thumb ? U'#' : U'|', kBlue);
+    }
+}
+
 inline const Scene kScenes[] = {
     {"viewer", [](Screen& s, int n, std::mt19937&) { viewerAt(s, n < 20 ? n : n < 30 ? 40 - n : (n * 5) % 60); }},
     {"list", [](Screen& s, int n, std::mt19937&) {
@@ -78,6 +92,8 @@ inline const Scene kScenes[] = {
              if (rng() % 3 == 0) s.text(split, y, "", tmx::Style{tmx::defaultColor(), tmx::defaultColor(), tmx::kReverse}, s.columns);
          }
      }},
+    {"scrolled list", [](Screen& s, int n, std::mt19937&) { scrolledList(s, n, false); }},
+    {"scrolled list, indicator", [](Screen& s, int n, std::mt19937&) { scrolledList(s, n, true); }},
     {"random", [](Screen& s, int, std::mt19937& rng) {
          const int top = static_cast<int>(rng() % s.rows), bottom = top + static_cast<int>(rng() % (s.rows - top));
          const int size = bottom - top + 1, shift = static_cast<int>(rng() % (2 * size + 1)) - size;
