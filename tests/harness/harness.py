@@ -507,7 +507,8 @@ class Tmux:
             # tmux can mark the pane dead before it has reaped the program;
             # the status is there once it has.
             if self.info("#{pane_dead}") != "1":
-                return None
+                # tmux may not even have marked the pane dead: the program's own ended state tells.
+                return ended_status(self.info("#{pane_pid}"))
             return self.info("#{pane_dead_status}").strip() or ended_status(self.info("#{pane_pid}"))
         return int(wait_until(status, timeout, lambda: "the program to end; screen:\n" + self.capture()))
 
