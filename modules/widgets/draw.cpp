@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <textmodes/modules/widgets/private/parts.h>
 #include <textmodes/modules/widgets/theme.h>
 #include <textmodes/platform/text/unicode.h>
@@ -59,6 +61,19 @@ void drawButtons(const std::vector<std::string>& labels, const std::vector<Rect>
         drawHotLabel(places[i].row, places[i].col, hotLabel(" " + labels[i] + " "), on ? th.buttonFocused : th.button,
                      th.buttonHot, places[i].columns);
     }
+}
+
+void drawSearchLabel(const Rect& area) {
+    putPadded(area.row + area.rows - 1, area.col, kSearchLabel, theme().prompt, area.columns);
+}
+
+void searchLineRequest(const Rect& area, std::string& text, EditRequest& request) {
+    int label = std::min(area.columns, static_cast<int>(kSearchLabel.size()));
+    request.text = &text;
+    request.row = area.row + area.rows - 1;
+    request.col = area.col + label;
+    request.width = area.columns - label;
+    request.style = theme().prompt;
 }
 
 }  // namespace tmx::internal::widgets

@@ -9,7 +9,6 @@ namespace tmx {
 
 namespace {
 constexpr int kSideStep = 4, kWheelRows = 3;
-constexpr std::string_view kSearchLabel = "Search: ";
 
 // The bar over an item of its own style keeps the item's foreground and adds the bar's flags.
 Style barOver(const ListItem& it, const Style& bar) {
@@ -152,12 +151,7 @@ Answer ScrollList::handle(const Event& event) {
 
 bool ScrollList::editing(EditRequest& request) {
     if (!searching_) return false;
-    int label = std::min(area_.columns, static_cast<int>(kSearchLabel.size()));
-    request.text = &editing_;
-    request.row = area_.row + area_.rows - 1;
-    request.col = area_.col + label;
-    request.width = area_.columns - label;
-    request.style = theme().prompt;
+    wid::searchLineRequest(area_, editing_, request);
     return true;
 }
 
@@ -178,7 +172,7 @@ void ScrollList::draw() {
         putPadded(area_.row + r, area_.col, it.text, style, columns, skip_);
     }
     if (indicator) wid::drawIndicator(area_.row, area_.col + columns, rows, top_, n, th.scrollIndicator);
-    if (searching_) putPadded(area_.row + area_.rows - 1, area_.col, kSearchLabel, th.prompt, area_.columns);
+    if (searching_) wid::drawSearchLabel(area_);
 }
 
 }  // namespace tmx

@@ -9,7 +9,6 @@ namespace tmx {
 
 namespace {
 constexpr int kSideStep = 4, kWheelLines = 3;
-constexpr std::string_view kSearchLabel = "Search: ";
 
 int digits(std::size_t n) {
     int d = 1;
@@ -144,12 +143,7 @@ Answer TextViewer::handle(const Event& event) {
 
 bool TextViewer::editing(EditRequest& request) {
     if (!searching_) return false;
-    int label = std::min(area_.columns, static_cast<int>(kSearchLabel.size()));
-    request.text = &editing_;
-    request.row = area_.row + area_.rows - 1;
-    request.col = area_.col + label;
-    request.width = area_.columns - label;
-    request.style = theme().prompt;
+    wid::searchLineRequest(area_, editing_, request);
     return true;
 }
 
@@ -179,7 +173,7 @@ void TextViewer::draw() {
         }
     }
     if (indicator) wid::drawIndicator(area_.row, col + columns, rows, top_, n, th.scrollIndicator);
-    if (searching_) putPadded(area_.row + area_.rows - 1, area_.col, kSearchLabel, th.prompt, area_.columns);
+    if (searching_) wid::drawSearchLabel(area_);
 }
 
 }  // namespace tmx

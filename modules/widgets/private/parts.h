@@ -67,6 +67,12 @@ void drawIndicator(int row, int col, int rows, std::size_t top, std::size_t coun
 // The item a click on the indicator's row `at` (0-based) scrolls to.
 std::size_t indicatorTarget(int at, std::size_t count, int rows);
 
+// The search line of a list or a viewer on its area's last row: its label
+// drawn, and the editing line that `text` is typed into, beside the label.
+inline constexpr std::string_view kSearchLabel = "Search: ";
+void drawSearchLabel(const Rect& area);
+void searchLineRequest(const Rect& area, std::string& text, EditRequest& request);
+
 }  // namespace tmx::internal::widgets
 
 namespace tmx {

@@ -21,16 +21,7 @@ namespace {
 using console_test::Terminal;
 using tmx::EditResult;
 
-constexpr const char* kLeft = "\x1b[D";
-constexpr const char* kRight = "\x1b[C";
-constexpr const char* kHome = "\x1b[1~";
-constexpr const char* kEnd = "\x1b[4~";
-constexpr const char* kDel = "\x1b[3~";
-constexpr const char* kIns = "\x1b[2~";
-constexpr const char* kCtrlLeft = "\x1b[1;5D";
-constexpr const char* kCtrlRight = "\x1b[1;5C";
-constexpr const char* kUp = "\x1b[A";
-constexpr const char* kDown = "\x1b[B";
+using namespace console_test::key_bytes;
 constexpr const char* kBackspace = "\x7f";
 
 constexpr const char* kE = "\xC3\xA9";                                   // é

@@ -27,6 +27,20 @@ namespace console_test {
 
 using Clock = std::chrono::steady_clock;
 
+// Key bytes as a terminal sends them (xterm's forms, which the decoder reads under every TERM).
+namespace key_bytes {
+inline constexpr const char* kLeft = "\x1b[D";
+inline constexpr const char* kRight = "\x1b[C";
+inline constexpr const char* kHome = "\x1b[1~";
+inline constexpr const char* kEnd = "\x1b[4~";
+inline constexpr const char* kDel = "\x1b[3~";
+inline constexpr const char* kIns = "\x1b[2~";
+inline constexpr const char* kCtrlLeft = "\x1b[1;5D";
+inline constexpr const char* kCtrlRight = "\x1b[1;5C";
+inline constexpr const char* kUp = "\x1b[A";
+inline constexpr const char* kDown = "\x1b[B";
+}  // namespace key_bytes
+
 class Terminal {
 public:
     // Runs `body` in a child whose console is a new pseudo-terminal of the given size.
