@@ -84,13 +84,16 @@ const bool kPane = [] {
 // A tmux server of the test's own (its own socket), ended with the test.
 class Tmux {
 public:
-    Tmux() : socket_("textmodes-scroll-" + std::to_string(::getpid())) {}
+    // A socket of its own for each server: the one before may still be on its
+    // way out of the last name, and a session started there dies with it.
+    Tmux() : socket_("textmodes-scroll-" + std::to_string(::getpid()) + "-" + std::to_string(++made_)) {}
     ~Tmux() { run("kill-server"); }
     std::string run(const std::string& args, int* status = nullptr) const {
         return entries::run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", status);
     }
 
 private:
+    static inline int made_ = 0;
     std::string socket_;
 };
 
